@@ -1,0 +1,37 @@
+// The position record: one live instance, made and unmade in place by the search.
+#pragma once
+#include <cstdint>
+
+typedef uint64_t U64;
+
+enum : uint8_t { NO_PIECE = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6 };
+enum : uint8_t { BLACK = 0, WHITE = 1 };
+
+// Indexed by piece code; the king carries no material.
+constexpr uint16_t material_value[7] = {0, 100, 400, 400, 600, 1200, 0};
+
+struct Bitboard {
+  U64 all_piece;
+  U64 all_white_piece;
+  U64 all_black_piece;
+  U64 white_piece[7];
+  U64 black_piece[7];
+  uint8_t white_name_from_coord[64];
+  uint8_t black_name_from_coord[64];
+  uint8_t colour_move;
+  uint8_t taking_passage_yes;
+  uint8_t taking_passage_x;
+  uint8_t taking_passage_y;
+  uint8_t castling_Q;
+  uint8_t castling_K;
+  uint8_t castling_q;
+  uint8_t castling_k;
+  U64 hash_key;
+  uint16_t value_white_material;
+  uint16_t value_black_material;
+};
+
+extern Bitboard bitboard;
+
+// Sum of material_value over the pawn..queen sets of one colour (king not counted).
+uint16_t material_sum(const U64 pieces[7]);

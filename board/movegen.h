@@ -1,0 +1,11 @@
+// Pseudo-legal move generation into a node's list, in the engine's fixed order.
+#pragma once
+#include "board/bitboard.h"
+#include "board/move.h"
+
+// Captures, promotions and en-passant captures; starts the list at 0.
+void generate_captures_white(Move_List& list, const Bitboard& b);
+void generate_captures_black(Move_List& list, const Bitboard& b);
+// Everything else, appended from end_list; quiet moves scored by history.
+void generate_quiet_white(Move_List& list, const Bitboard& b);
+void generate_quiet_black(Move_List& list, const Bitboard& b);

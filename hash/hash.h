@@ -1,0 +1,45 @@
+// The transposition table: direct-mapped, each slot a move half and a score half.
+#pragma once
+#include <cstdint>
+#include "board/bitboard.h"
+#include "board/move.h"
+
+constexpr int32_t NO_SCORE = -1000000000;
+
+struct Hash_Entry {
+  uint32_t key_move;  // upper 32 bits of the key; 0 = empty
+  Move hash_move;
+  uint8_t depth_move;
+  uint8_t age_move;
+  uint32_t key_score;  // 0 = empty
+  int32_t hash_score;  // white's point of view
+  uint8_t flag_score;  // 1 exact, 2 cut-off, 3 fail-low (side to move's view)
+  uint8_t depth_score;
+  uint8_t age_score;
+};
+
+class Hash {
+ public:
+  U64 index_mask;
+  Hash_Entry* p_hash_moves;
+  uint8_t age;
+
+  void allocate_hash(uint16_t megabytes);
+  void resize_hash(uint16_t megabytes);
+  void clear_hash();
+  void free_hash();
+
+  void look_hash_move(U64 key, Move_List& list, uint8_t& found);
+  int32_t look_hash_score_white(U64 key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
+  int32_t look_hash_score_black(U64 key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
+  void save_best_hash_move(uint8_t index, U64 key, const Move_List& list, int32_t score, uint8_t flag,
+                           uint8_t ply, uint8_t depth);
+  void save_best_hash_score(U64 key, int32_t score, uint8_t flag, uint8_t draft, Hash_Entry& slot);
+  void save_hash_move(uint8_t index, uint32_t check, const Move_List& list, uint8_t draft, Hash_Entry& slot);
+  void save_hash_score(uint32_t check, int32_t score, uint8_t flag, uint8_t draft, Hash_Entry& slot);
+};
+
+// Entry count for a requested size, after clamping to 1..1024 megabytes.
+uint32_t hash_entry_count(uint16_t megabytes);
+
+extern Hash hash_table;
