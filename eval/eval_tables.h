@@ -1,0 +1,163 @@
+// Constant tables of positional_value, indexed by square (a1 = 0 ... h8 = 63).
+#pragma once
+#include <array>
+#include <cstdint>
+#include "board/bitboard.h"
+
+typedef std::array<int8_t, 64> Square_Table;
+typedef std::array<int16_t, 64> Square_Table16;
+typedef std::array<U64, 64> Square_Mask;
+
+// The grids below are written the way a board is read, rank 8 in the first row and the a-file
+// on the left; grid index (7 - rank) * 8 + file is square ^ 56. Mirroring a white table for
+// black (same file, rank r <-> 9 - r) is the same index exchange.
+template <typename Table>
+constexpr Table flip_ranks(const Table& t) {
+  Table r{};
+  for (int s = 0; s < 64; ++s) r[s] = t[s ^ 56];
+  return r;
+}
+
+template <typename Table>
+constexpr Table from_grid(const Table& grid) { return flip_ranks(grid); }
+
+template <typename Table>
+constexpr Table mirror_for_black(const Table& white) { return flip_ranks(white); }
+
+inline constexpr Square_Table white_king_end = from_grid(Square_Table{
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 1, 1, 1, 1, 1, 1, 0,
+    0, 1, 2, 2, 2, 2, 1, 0,
+    0, 1, 2, 3, 3, 2, 1, 0,
+    0, 1, 2, 3, 3, 2, 1, 0,
+    0, 1, 2, 2, 2, 2, 1, 0,
+    0, 1, 1, 1, 1, 1, 1, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+});
+inline constexpr Square_Table black_king_end = mirror_for_black(white_king_end);
+
+inline constexpr Square_Table white_king_middle = from_grid(Square_Table{
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -15, -15, -15, -10, -10, -10, -15, -15,
+     20,  30,  20,   0,   0,   0,  30,  20,
+});
+inline constexpr Square_Table black_king_middle = mirror_for_black(white_king_middle);
+
+// Pawns once the opponent is down to 1800 material or less.
+inline constexpr Square_Table white_pawn_end = from_grid(Square_Table{
+     0,  0,  0,  0,  0,  0,  0,  0,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    13, 13, 13, 13, 13, 13, 13, 13,
+    12, 12, 12, 12, 12, 12, 12, 12,
+    11, 11, 11, 11, 11, 11, 11, 11,
+    10, 10, 10, 10, 10, 10, 10, 10,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+});
+inline constexpr Square_Table black_pawn_end = mirror_for_black(white_pawn_end);
+
+// Own king on a1, b1 or c1: keep the queen-side pawns home, push the centre and king side.
+inline constexpr Square_Table white_pawn_qside = from_grid(Square_Table{
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0, 19, 19, 5, 5, 5,
+    0, 0, 0, 18, 18, 4, 4, 4,
+    0, 0, 0, 17, 17, 3, 3, 3,
+    0, 0, 0, 16, 16, 2, 2, 2,
+    0, 0, 0, 15, 15, 1, 1, 1,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+});
+inline constexpr Square_Table black_pawn_qside = mirror_for_black(white_pawn_qside);
+
+// Own king on g1 or h1.
+inline constexpr Square_Table white_pawn_kside = from_grid(Square_Table{
+    0, 0, 0,  0,  0, 0, 0, 0,
+    2, 2, 2, 16, 16, 0, 0, 0,
+    2, 2, 2, 16, 16, 0, 0, 0,
+    2, 2, 2, 16, 16, 0, 0, 0,
+    2, 2, 2, 16, 16, 0, 0, 0,
+    1, 1, 1, 15, 15, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+});
+inline constexpr Square_Table black_pawn_kside = mirror_for_black(white_pawn_kside);
+
+// Any other own king square.
+inline constexpr Square_Table white_pawn_centre = from_grid(Square_Table{
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0, 20, 20, 0, 0, 0,
+    0, 0, 0, 15, 15, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+});
+inline constexpr Square_Table black_pawn_centre = mirror_for_black(white_pawn_centre);
+
+inline constexpr Square_Table16 white_passed_pawn = from_grid(Square_Table16{
+     0,  0,  0,  0,  0,  0,  0,  0,
+    50, 50, 50, 50, 50, 50, 50, 50,
+    40, 40, 40, 40, 40, 40, 40, 40,
+    30, 30, 30, 30, 30, 30, 30, 30,
+    25, 25, 25, 25, 25, 25, 25, 25,
+    20, 20, 20, 20, 20, 20, 20, 20,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+});
+inline constexpr Square_Table16 black_passed_pawn = mirror_for_black(white_passed_pawn);
+
+// The bishop tables are not mirrors of each other: white also rewards h5, h6 and h7.
+inline constexpr Square_Table white_bishop_square = from_grid(Square_Table{
+    10,  0,  0,  0,  0,  0,  0, 10,
+     0, 13, 11, 11, 11, 11, 13, 10,
+     0, 11, 12, 12, 12, 12, 11, 10,
+     0, 12, 13, 14, 14, 13, 12, 10,
+     0, 12, 13, 14, 14, 13, 12,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 13, 11, 11, 11, 11, 13,  0,
+    10,  0,  0,  0,  0,  0,  0, 10,
+});
+inline constexpr Square_Table black_bishop_square = from_grid(Square_Table{
+    10,  0,  0,  0,  0,  0,  0, 10,
+     0, 13, 11, 11, 11, 11, 13,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 12, 13, 14, 14, 13, 12,  0,
+     0, 12, 13, 14, 14, 13, 12,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 13, 11, 11, 11, 11, 13,  0,
+    10,  0,  0,  0,  0,  0,  0, 10,
+});
+
+inline constexpr Square_Table white_knight_square = from_grid(Square_Table{
+    11, 11, 11, 11, 11, 11, 11, 11,
+    11, 12, 12, 12, 12, 12, 12, 11,
+    11, 12, 13, 13, 13, 13, 12, 11,
+    11, 12, 13, 14, 14, 13, 12, 11,
+     0, 11, 12, 13, 13, 12, 11,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 11, 11, 11, 11, 11, 11,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+});
+inline constexpr Square_Table black_knight_square = mirror_for_black(white_knight_square);
+
+// Squares of the same file strictly above (up) or below (down) the square.
+constexpr Square_Mask make_file_ray_up() {
+  Square_Mask r{};
+  for (int s = 0; s < 64; ++s)
+    for (int t = s + 8; t < 64; t += 8) r[s] |= U64(1) << t;
+  return r;
+}
+constexpr Square_Mask make_file_ray_down() {
+  Square_Mask r{};
+  for (int s = 0; s < 64; ++s)
+    for (int t = s - 8; t >= 0; t -= 8) r[s] |= U64(1) << t;
+  return r;
+}
+inline constexpr Square_Mask file_ray_up = make_file_ray_up();
+inline constexpr Square_Mask file_ray_down = make_file_ray_down();
