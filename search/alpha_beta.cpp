@@ -1,0 +1,341 @@
+#include "board/attacks.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/zobrist.h"
+#include "hash/hash.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "uci/input_poll.h"
+#include "uci/position.h"
+
+namespace {
+
+// Razoring and futility margins by remaining depth; only 1..3 are used.
+constexpr int32_t M1[6] = {150, 150, 200, 300, 400, 1000};
+constexpr int32_t M2[6] = {150, 150, 200, 300, 400, 1000};
+
+// A position seen an even number of plies back, at least four: in the game before the root
+// at plies 1 to 3, on the search line from ply 4 on.
+bool repeated(uint8_t ply) {
+  U64 key = key_path[ply];
+  if (ply <= 3) {
+    for (int j = ply + game_count - 4; j >= 0; j -= 2)
+      if (game_keys[j] == key) return true;
+  } else {
+    for (int j = ply - 4; j >= 0; j -= 2)
+      if (key_path[j] == key) return true;
+  }
+  return false;
+}
+
+// Passing the move, the same for both colours; undone by the caller from its saved copies.
+void pass_move(Bitboard& b, uint8_t ply) {
+  if (b.taking_passage_yes == 1) b.hash_key ^= taking_passage_term(b.taking_passage_x, b.taking_passage_y);
+  b.hash_key ^= ZOBRIST_WHITE_MOVE;
+  b.taking_passage_yes = 0;
+  b.taking_passage_x = 0;
+  b.taking_passage_y = 0;
+  b.colour_move ^= 1;
+  // The reply's repetition test reads the position it stands in.
+  key_path[ply + 1] = b.hash_key;
+}
+
+struct Passed_State {
+  U64 hash_key;
+  uint8_t taking_passage_yes, taking_passage_x, taking_passage_y;
+  U64 nodes;
+};
+
+Passed_State save_for_pass(const Bitboard& b, const Search_State& state) {
+  return {b.hash_key, b.taking_passage_yes, b.taking_passage_x, b.taking_passage_y, state.nodes};
+}
+
+void restore_after_pass(Bitboard& b, Search_State& state, const Passed_State& saved) {
+  b.hash_key = saved.hash_key;
+  b.taking_passage_yes = saved.taking_passage_yes;
+  b.taking_passage_x = saved.taking_passage_x;
+  b.taking_passage_y = saved.taking_passage_y;
+  state.nodes = saved.nodes;
+  b.colour_move ^= 1;
+}
+
+bool null_move_allowed(const Search_State& state, uint8_t depth, int r, uint8_t pv, int32_t last_kind,
+                       uint8_t in_check, uint8_t null_done) {
+  return state.null_move == 1 && null_done == 0 && depth >= 4 && r >= 2 && pv == 0 && last_kind != MOVE_CAPTURE &&
+         in_check == 0;
+}
+
+bool reducible(const Move_List& list, int i, uint8_t ply, uint8_t d, uint8_t chk, uint8_t in_check) {
+  Move move = list.moves[i];
+  unsigned kind = move_kind(move);
+  return kind != MOVE_CAPTURE && kind < 10 && i > 0 && move != killer_1[ply] && move != killer_2[ply] && chk == 0 &&
+         in_check == 0 && d - ply >= 3;
+}
+
+void order_moves(Move_List& list, const Bitboard& b, uint8_t ply) {
+  sort_section(list, 0, list.end_captures);
+  sort_section(list, list.end_captures, list.end_list);
+  place_killers(list, ply, killer_start(list));
+  uint8_t found = 0;
+  hash_table.look_hash_move(b.hash_key, list, found);
+}
+
+}  // namespace
+
+int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_t beta, uint8_t depth, uint8_t ply,
+                         int32_t last_kind, uint8_t pv, uint8_t in_check, uint8_t null_done) {
+  if (state.stop == 1) return 0;
+  if (state.poll_count > 50000) {
+    polling_step(state);
+    state.poll_count = 0;
+  }
+  ++state.poll_count;
+
+  if (ply >= depth || ply >= MAX_PLY) return Quiescence_White(b, alpha, beta, ply, pv);
+
+  if (repeated(ply)) {
+    if (pv == 1) finish_line(ply, 0);
+    return 0;
+  }
+
+  if (pv == 0) {
+    int32_t v = hash_table.look_hash_score_white(b.hash_key, ply, depth, alpha, beta);
+    if (v != NO_SCORE) return v;
+  }
+
+  const int r = depth - ply;
+  if (pv == 0 && r < 4 && in_check == 0) {
+    int32_t m = static_cast<int32_t>(b.value_white_material) - static_cast<int32_t>(b.value_black_material);
+    int32_t v = m;
+    if (m < beta - M1[r]) {
+      int32_t q = Quiescence_White(b, alpha, beta, ply, 0);
+      if (q < beta - M1[r]) return q;
+      v = q;
+    }
+    if (v >= beta + M2[r]) {
+      int32_t e = static_score(b);
+      if (e >= beta + M2[r]) return e;
+    }
+  }
+
+  if (null_move_allowed(state, depth, r, pv, last_kind, in_check, null_done)) {
+    Passed_State saved = save_for_pass(b, state);
+    pass_move(b, ply);
+    int32_t v = Alpha_Beta_Black(state, b, alpha, alpha + 1, static_cast<uint8_t>(depth - 3),
+                                 static_cast<uint8_t>(ply + 1), last_kind, 0, 0, 1);
+    restore_after_pass(b, state, saved);
+    if (v >= beta) {
+      bool cut = true;
+      if (r >= 6) {
+        int32_t w = Alpha_Beta_White(state, b, beta - 1, beta, static_cast<uint8_t>(depth - 5), ply, last_kind, 0, 0, 1);
+        if (w < beta) cut = false;
+      }
+      if (cut && beta != NO_SCORE) return beta;
+    }
+  }
+
+  Move_List list;
+  generate_captures_white(list, b);
+  generate_quiet_white(list, b);
+  order_moves(list, b, ply);
+
+  const U64 key = b.hash_key;
+  PV_Line line;
+  int32_t best = -INFINITE_SCORE;
+  int best_index = 0, alpha_index = 0;
+  uint8_t legal = 0, raised = 0;
+  for (int i = 0; i < list.end_list; ++i) {
+    Move move = list.moves[i];
+    make_move_white(undo_stack, b, i, ply, list);
+    if (king_check_white(b)) {
+      unmake_move_white(undo_stack, b, i, ply, list);
+      continue;
+    }
+    ++state.nodes;
+    if (pv == 1) pv_table.path[ply] = move;
+    update_hash_key(b, WHITE, move, undo_stack[ply]);
+    key_path[ply + 1] = b.hash_key;
+
+    uint8_t d = depth, chk = 0;
+    if (king_check_black(b)) {
+      d = static_cast<uint8_t>(depth + 1);
+      chk = 1;
+    }
+    const int32_t kind = static_cast<int32_t>(move_kind(move));
+    const uint8_t next = static_cast<uint8_t>(ply + 1);
+    int32_t s = 0;
+    if (pv == 1 && i == 0) {
+      s = Alpha_Beta_Black(state, b, alpha, beta, d, next, kind, 1, chk, null_done);
+    } else {
+      bool full = true;
+      if (reducible(list, i, ply, d, chk, in_check)) {
+        s = Alpha_Beta_Black(state, b, alpha, alpha + 1, static_cast<uint8_t>(d - 1), next, kind, 0, chk, null_done);
+        full = s > alpha;
+      }
+      if (full) s = Alpha_Beta_Black(state, b, alpha, alpha + 1, d, next, kind, 0, chk, null_done);
+      if (pv == 1 && i != 0 && alpha < s && s < beta)
+        s = Alpha_Beta_Black(state, b, alpha, beta, d, next, kind, 1, chk, null_done);
+    }
+    unmake_move_white(undo_stack, b, i, ply, list);
+    b.hash_key = key;
+
+    if (s > best) {
+      if (s > alpha && s >= beta) {
+        if (kind != MOVE_CAPTURE) {
+          update_killers(ply, move);
+          update_history(WHITE, list, i, depth, ply);
+        }
+        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, 2, ply, depth);
+        return s;
+      }
+      if (s > alpha) {
+        alpha = s;
+        alpha_index = i;
+        if (pv == 1) save_line(line);
+        raised = 1;
+      }
+      best = s;
+      best_index = i;
+    }
+    legal = 1;
+  }
+
+  if (legal == 1 && raised == 1) {
+    if (pv == 1) put_back_line(line);
+    hash_table.save_best_hash_move(static_cast<uint8_t>(alpha_index), key, list, alpha, 1, ply, depth);
+    return best;
+  }
+  if (legal == 1) {
+    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, ply, depth);
+    return best;
+  }
+  int32_t score = king_check_white(b) ? -MATE_SCORE + 1000 * ply : 0;
+  if (pv == 1) finish_line(ply, score);
+  return score;
+}
+
+int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_t beta, uint8_t depth, uint8_t ply,
+                         int32_t last_kind, uint8_t pv, uint8_t in_check, uint8_t null_done) {
+  // Black nodes neither test stop nor poll.
+  if (ply >= depth || ply >= MAX_PLY) return Quiescence_Black(b, alpha, beta, ply, pv);
+
+  if (repeated(ply)) {
+    if (pv == 1) finish_line(ply, 0);
+    return 0;
+  }
+
+  if (pv == 0) {
+    int32_t v = hash_table.look_hash_score_black(b.hash_key, ply, depth, alpha, beta);
+    if (v != NO_SCORE) return v;
+  }
+
+  const int r = depth - ply;
+  if (pv == 0 && r < 4 && in_check == 0) {
+    int32_t m = static_cast<int32_t>(b.value_white_material) - static_cast<int32_t>(b.value_black_material);
+    int32_t v = m;
+    if (m > alpha + M1[r]) {
+      int32_t q = Quiescence_Black(b, alpha, beta, ply, 0);
+      if (q > alpha + M1[r]) return q;
+      v = q;
+    }
+    if (v <= alpha - M2[r]) {
+      int32_t e = static_score(b);
+      if (e <= alpha - M2[r]) return e;
+    }
+  }
+
+  if (null_move_allowed(state, depth, r, pv, last_kind, in_check, null_done)) {
+    Passed_State saved = save_for_pass(b, state);
+    pass_move(b, ply);
+    int32_t v = Alpha_Beta_White(state, b, beta - 1, beta, static_cast<uint8_t>(depth - 3),
+                                 static_cast<uint8_t>(ply + 1), last_kind, 0, 0, 1);
+    restore_after_pass(b, state, saved);
+    if (v <= alpha) {
+      bool cut = true;
+      if (r >= 6) {
+        int32_t w = Alpha_Beta_Black(state, b, alpha, alpha + 1, static_cast<uint8_t>(depth - 5), ply, last_kind, 0, 0, 1);
+        if (w > alpha) cut = false;
+      }
+      if (cut && alpha != NO_SCORE) return alpha;
+    }
+  }
+
+  Move_List list;
+  generate_captures_black(list, b);
+  generate_quiet_black(list, b);
+  order_moves(list, b, ply);
+
+  const U64 key = b.hash_key;
+  PV_Line line;
+  int32_t best = INFINITE_SCORE;
+  int best_index = 0, beta_index = 0;
+  uint8_t legal = 0, raised = 0;
+  for (int i = 0; i < list.end_list; ++i) {
+    Move move = list.moves[i];
+    make_move_black(undo_stack, b, i, ply, list);
+    if (king_check_black(b)) {
+      unmake_move_black(undo_stack, b, i, ply, list);
+      continue;
+    }
+    ++state.nodes;
+    if (pv == 1) pv_table.path[ply] = move;
+    update_hash_key(b, BLACK, move, undo_stack[ply]);
+    key_path[ply + 1] = b.hash_key;
+
+    uint8_t d = depth, chk = 0;
+    if (king_check_white(b)) {
+      d = static_cast<uint8_t>(depth + 1);
+      chk = 1;
+    }
+    const int32_t kind = static_cast<int32_t>(move_kind(move));
+    const uint8_t next = static_cast<uint8_t>(ply + 1);
+    int32_t s = 0;
+    if (pv == 1 && i == 0) {
+      s = Alpha_Beta_White(state, b, alpha, beta, d, next, kind, 1, chk, null_done);
+    } else {
+      bool full = true;
+      if (reducible(list, i, ply, d, chk, in_check)) {
+        s = Alpha_Beta_White(state, b, beta - 1, beta, static_cast<uint8_t>(d - 1), next, kind, 0, chk, null_done);
+        full = s < beta;
+      }
+      if (full) s = Alpha_Beta_White(state, b, beta - 1, beta, d, next, kind, 0, chk, null_done);
+      if (pv == 1 && i != 0 && alpha < s && s < beta)
+        s = Alpha_Beta_White(state, b, alpha, beta, d, next, kind, 1, chk, null_done);
+    }
+    unmake_move_black(undo_stack, b, i, ply, list);
+    b.hash_key = key;
+
+    if (s < best) {
+      if (s < beta && s <= alpha) {
+        if (kind != MOVE_CAPTURE) {
+          update_killers(ply, move);
+          update_history(BLACK, list, i, depth, ply);
+        }
+        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, 2, ply, depth);
+        return s;
+      }
+      if (s < beta) {
+        beta = s;
+        beta_index = i;
+        if (pv == 1) save_line(line);
+        raised = 1;
+      }
+      best = s;
+      best_index = i;
+    }
+    legal = 1;
+  }
+
+  if (legal == 1 && raised == 1) {
+    if (pv == 1) put_back_line(line);
+    hash_table.save_best_hash_move(static_cast<uint8_t>(beta_index), key, list, beta, 1, ply, depth);
+    return best;
+  }
+  if (legal == 1) {
+    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, ply, depth);
+    return best;
+  }
+  int32_t score = king_check_black(b) ? MATE_SCORE - 1000 * ply : 0;
+  if (pv == 1) finish_line(ply, score);
+  return score;
+}

@@ -1,0 +1,54 @@
+#include "search/iterative_deepening.h"
+
+#include <cstring>
+
+#include "board/zobrist.h"
+#include "diag/checks.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "uci/reports.h"
+
+void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
+  Search_State& state = search_state;
+  open_trace_file();
+  state.time_limit = 15 * time_budget;
+
+  b.value_white_material = material_sum(b.white_piece);
+  b.value_black_material = material_sum(b.black_piece);
+  const int32_t balance = static_cast<int32_t>(b.value_white_material) - static_cast<int32_t>(b.value_black_material);
+  compute_hash_key(b);
+  const U64 key = b.hash_key;
+
+  for (int p = 1; p < KEY_PATH_SIZE; ++p) key_path[p] = static_cast<U64>(p);
+  key_path[0] = key;
+  state.poll_count = 0;
+  state.stop = 0;
+  state.quiescence_poll_count = 0;
+  std::memset(history_white, 0, sizeof history_white);
+  std::memset(history_black, 0, sizeof history_black);
+
+  uint8_t mate_found = 0;
+  if (depth_limit > 0) {
+    for (int j = 1;; ++j) {
+      if (mate_found == 1 || j >= 51 || state.stop == 1) break;
+      std::memset(killer_1, 0, sizeof killer_1);
+      std::memset(killer_2, 0, sizeof killer_2);
+      root_info.nodes = 0;
+      state.nodes = 0;
+      timer_start();
+      const uint8_t depth = static_cast<uint8_t>(j);
+      int32_t score = b.colour_move == 1 ? Root_White(root_info, b, -INFINITE_SCORE, INFINITE_SCORE, depth)
+                                         : Root_Black(root_info, b, -INFINITE_SCORE, INFINITE_SCORE, depth);
+      timer_stop();
+      double elapsed = elapsed_seconds();
+      U64 total = root_info.nodes + state.nodes;
+      Test_Deepening(b, balance, key);
+      print_iteration_info(b, depth, total, elapsed, score, mate_found);
+      if (time_budget != -1 && elapsed > time_budget && j >= 4) break;
+      if (j + 1 > depth_limit) break;
+    }
+  }
+  print_bestmove();
+  Test_Best_Move(b, key);
+  close_trace_file();
+}

@@ -1,0 +1,144 @@
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "eval/eval.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "uci/input_poll.h"
+
+namespace {
+// Holds the opponent's occupancy while the generator runs; empty again before any move.
+U64 save_slot;
+}  // namespace
+
+int32_t static_score(const Bitboard& b) {
+  return positional_value(b) + static_cast<int32_t>(b.value_white_material) -
+         static_cast<int32_t>(b.value_black_material);
+}
+
+// Shared entry of both colours: the safety poll and the leaf cases. Returns true when the
+// node ends at once with its stand-pat value.
+static bool quiescence_leaf(const Bitboard& b, uint8_t ply, uint8_t pv, int32_t& sp) {
+  if (++search_state.quiescence_poll_count >= QUIESCENCE_POLL_INTERVAL) {
+    search_state.quiescence_poll_count = 0;
+    polling_step(search_state);
+  }
+  sp = static_score(b);
+  if (search_state.stop == 1) return true;
+  if (ply >= MAX_PLY) {
+    if (pv == 1) finish_line(ply, sp);
+    return true;
+  }
+  return false;
+}
+
+int32_t Quiescence_White(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, uint8_t pv) {
+  int32_t sp;
+  if (quiescence_leaf(b, ply, pv, sp)) return sp;
+  uint8_t raised = 0;
+  if (sp > alpha) {
+    if (sp >= beta) return sp;
+    alpha = sp;
+    raised = 1;
+  }
+
+  save_slot = b.all_black_piece;
+  int32_t base = sp;
+  if (sp < alpha - 160) {
+    b.all_black_piece &= ~b.black_piece[PAWN];
+    if (sp < alpha - 500) b.all_black_piece &= ~(b.black_piece[KNIGHT] | b.black_piece[BISHOP]);
+    if (sp < alpha - 700) b.all_black_piece &= ~b.black_piece[ROOK];
+    base = sp + 160;
+  }
+  Move_List list;
+  generate_captures_white(list, b);
+  b.all_black_piece = save_slot;
+  sort_section(list, 0, list.end_captures);
+
+  PV_Line line;
+  int32_t best = base;
+  for (int i = 0; i < list.end_captures; ++i) {
+    Move move = list.moves[i];
+    make_move_white(undo_stack, b, i, ply, list);
+    if (pv == 1) pv_table.path[ply] = move;
+    if (move_captured(move) == KING) {
+      int32_t s = MATE_SCORE - 1000 * ply;
+      unmake_move_white(undo_stack, b, i, ply, list);
+      if (pv == 1) finish_line(ply, s);
+      return s;
+    }
+    int32_t s = Quiescence_Black(b, alpha, beta, static_cast<uint8_t>(ply + 1), pv);
+    unmake_move_white(undo_stack, b, i, ply, list);
+    if (s > best) {
+      if (s > alpha) {
+        if (s >= beta) return s;
+        alpha = s;
+        if (pv == 1) save_line(line);
+        raised = 1;
+      }
+      best = s;
+    }
+  }
+  if (raised == 0) return best;
+  if (best == base) {
+    if (pv == 1) finish_line(ply, base);
+  } else if (pv == 1) {
+    put_back_line(line);
+  }
+  return best;
+}
+
+int32_t Quiescence_Black(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, uint8_t pv) {
+  int32_t sp;
+  if (quiescence_leaf(b, ply, pv, sp)) return sp;
+  uint8_t raised = 0;
+  if (sp < beta) {
+    if (sp <= alpha) return sp;
+    beta = sp;
+    raised = 1;
+  }
+
+  save_slot = b.all_white_piece;
+  int32_t base = sp;
+  if (sp > beta + 160) {
+    b.all_white_piece &= ~b.white_piece[PAWN];
+    if (sp > beta + 500) b.all_white_piece &= ~(b.white_piece[KNIGHT] | b.white_piece[BISHOP]);
+    if (sp > beta + 700) b.all_white_piece &= ~b.white_piece[ROOK];
+    base = sp - 160;
+  }
+  Move_List list;
+  generate_captures_black(list, b);
+  b.all_white_piece = save_slot;
+  sort_section(list, 0, list.end_captures);
+
+  PV_Line line;
+  int32_t best = base;
+  for (int i = 0; i < list.end_captures; ++i) {
+    Move move = list.moves[i];
+    make_move_black(undo_stack, b, i, ply, list);
+    if (pv == 1) pv_table.path[ply] = move;
+    if (move_captured(move) == KING) {
+      int32_t s = -MATE_SCORE + 1000 * ply;
+      unmake_move_black(undo_stack, b, i, ply, list);
+      if (pv == 1) finish_line(ply, s);
+      return s;
+    }
+    int32_t s = Quiescence_White(b, alpha, beta, static_cast<uint8_t>(ply + 1), pv);
+    unmake_move_black(undo_stack, b, i, ply, list);
+    if (s < best) {
+      if (s < beta) {
+        if (s <= alpha) return s;
+        beta = s;
+        if (pv == 1) save_line(line);
+        raised = 1;
+      }
+      best = s;
+    }
+  }
+  if (raised == 0) return best;
+  if (best == base) {
+    if (pv == 1) finish_line(ply, base);
+  } else if (pv == 1) {
+    put_back_line(line);
+  }
+  return best;
+}

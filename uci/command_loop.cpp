@@ -1,0 +1,88 @@
+#include "uci/command_loop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/zobrist.h"
+#include "hash/hash.h"
+#include "uci/fen.h"
+#include "uci/go.h"
+#include "uci/position.h"
+
+int32_t read_decimal(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > 2147483648LL) value = 2147483648LL;  // saturated; keep reading digits
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+int32_t read_decimal_at(const std::string& line, size_t from) {
+  if (from >= line.size()) return 0;
+  return read_decimal(line.c_str() + from);
+}
+
+int find_keyword(const std::string& line, const char* word) {
+  size_t at = line.find(word);
+  if (at == std::string::npos || at > 32767) return -1;
+  return static_cast<int>(at);
+}
+
+uint16_t parse_hash_value(const std::string& line) {
+  int at = find_keyword(line, "Hash value");
+  if (at < 0) return 0;
+  return static_cast<uint16_t>(read_decimal_at(line, static_cast<size_t>(at) + 11));
+}
+
+namespace {
+
+bool begins_with(const std::string& line, const char* word) {
+  return line.compare(0, std::strlen(word), word) == 0 && line.size() >= std::strlen(word);
+}
+
+void write_text(const char* text) { std::fputs(text, stdout); }
+
+}  // namespace
+
+void dispatch_command(const std::string& line) {
+  if (begins_with(line, "ucinewgame")) {
+    hash_table.age = 0;
+    hash_table.clear_hash();
+  } else if (begins_with(line, "uci")) {
+    write_text("id name Zorva_r2_1_Beta_4_6_2010_QX\n");
+    write_text("id author Holvard Teskin\n");
+    write_text("option name Hash type spin default 1 min 1 max 1024\n");
+    init_zobrist_keys();
+    hash_table.free_hash();
+    hash_table.allocate_hash(1);
+    hash_table.clear_hash();
+    hash_table.age = 0;
+    write_text("uciok \n");
+  } else if (begins_with(line, "setoption")) {
+    uint16_t megabytes = parse_hash_value(line);
+    if (megabytes != 0) {
+      hash_table.resize_hash(megabytes);
+      hash_table.clear_hash();
+    }
+  } else if (begins_with(line, "isready")) {
+    write_text("readyok \n\n");
+  } else if (begins_with(line, "position")) {
+    clear_position(bitboard);
+    position_command(line);
+  } else if (begins_with(line, "go")) {
+    go_command(line);
+  } else if (begins_with(line, "quit")) {
+    hash_table.free_hash();
+    std::exit(1);
+  } else {
+    write_text("WARNING ! Unknown command\n");
+  }
+}

@@ -1,0 +1,77 @@
+#include "uci/go.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hash/hash.h"
+#include "search/iterative_deepening.h"
+#include "uci/command_loop.h"
+#include "uci/position.h"
+
+Go_Limits go_limits;
+
+namespace {
+
+// The number written after `word` and one separating character, if the word is present.
+bool keyword_number(const std::string& line, const char* word, int32_t& value) {
+  int at = find_keyword(line, word);
+  if (at < 0) return false;
+  value = read_decimal_at(line, static_cast<size_t>(at) + std::strlen(word) + 1);
+  return true;
+}
+
+}  // namespace
+
+void parse_go(const std::string& line, Go_Limits& limits) {
+  int32_t v;
+  if (find_keyword(line, "infinite") >= 0) limits.infinite = 1;
+  if (keyword_number(line, "depth", v)) limits.depth = static_cast<uint8_t>(v);
+  if (keyword_number(line, "movetime", v)) limits.movetime = v / 1000.0;
+  keyword_number(line, "movestogo", v);  // read, never used
+  if (keyword_number(line, "wtime", v)) limits.wtime = v / 1000.0;
+  if (keyword_number(line, "btime", v)) limits.btime = v / 1000.0;
+  if (keyword_number(line, "winc", v)) limits.winc = v / 1000.0;
+  if (keyword_number(line, "binc", v)) limits.binc = v / 1000.0;
+}
+
+void check_go(const Go_Limits& limits) {
+  if (limits.wtime == -1 && limits.btime == -1 && limits.depth == 255 && limits.movetime == -1 &&
+      limits.infinite == 0) {
+    std::fputs("Zorva: illegal go command. I am terminated.\n", stdout);
+    hash_table.free_hash();
+    std::exit(1);
+  }
+}
+
+void compute_limits(const Go_Limits& limits, const Bitboard& b, uint16_t count, uint8_t& depth_limit,
+                    double& time_budget) {
+  if (limits.depth != 255) {
+    depth_limit = limits.depth;
+  } else if (limits.infinite == 1) {
+    depth_limit = 50;
+  } else if (limits.movetime != -1) {
+    time_budget = limits.movetime;
+    depth_limit = 50;
+  } else {
+    int moves_left = 60 - count / 2;
+    if (moves_left < 20) moves_left = 20;
+    if (b.colour_move == 1)
+      time_budget = limits.winc * 0.2 + limits.wtime / moves_left;
+    else
+      time_budget = limits.binc * 0.2 + limits.btime / moves_left;
+    depth_limit = 50;
+  }
+  if (time_budget != -1) time_budget /= 3;
+}
+
+void go_command(const std::string& line) {
+  go_limits = Go_Limits{-1, -1, 0, 0, 255, -1, 0};
+  uint8_t depth_limit = 0;
+  double time_budget = -1;
+  parse_go(line, go_limits);
+  check_go(go_limits);
+  compute_limits(go_limits, bitboard, game_count, depth_limit, time_budget);
+  hash_table.age = hash_table.age < 251 ? hash_table.age + 1 : 1;
+  Iterative_Deepening(bitboard, depth_limit, time_budget);
+}

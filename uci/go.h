@@ -1,0 +1,24 @@
+// The go command: parameters, the usable-limit test and the time budget.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "board/bitboard.h"
+
+struct Go_Limits {
+  double wtime;  // seconds; -1 = not given
+  double btime;
+  double winc;
+  double binc;
+  uint8_t depth;  // 255 = not given
+  double movetime;
+  uint8_t infinite;
+};
+
+extern Go_Limits go_limits;
+
+void go_command(const std::string& line);
+void parse_go(const std::string& line, Go_Limits& limits);
+// Ends the program (status 1) when the record carries no usable limit.
+void check_go(const Go_Limits& limits);
+void compute_limits(const Go_Limits& limits, const Bitboard& b, uint16_t game_count, uint8_t& depth_limit,
+                    double& time_budget);

@@ -1,0 +1,94 @@
+#include "uci/position.h"
+
+#include <cstdio>
+
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/zobrist.h"
+#include "uci/command_loop.h"
+#include "uci/fen.h"
+
+U64 game_keys[GAME_KEYS_SIZE];
+uint16_t game_count;
+
+const char START_LINE[] = "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
+
+namespace {
+
+void reject_move() { std::fputs("WARNING ! moves error\n", stdout); }
+
+bool on_board(char file, char rank) { return file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8'; }
+
+}  // namespace
+
+void play_move_text(const char move[4], char promotion, Bitboard& b) {
+  // Text outside a1..h8 would name some other square: refuse it.
+  if (!on_board(move[0], move[1]) || !on_board(move[2], move[3])) return reject_move();
+  unsigned from = 8 * (move[1] - '1') + (move[0] - 'a');
+  unsigned to = 8 * (move[3] - '1') + (move[2] - 'a');
+
+  Move_List list;
+  if (b.colour_move == 1) {
+    generate_captures_white(list, b);
+    generate_quiet_white(list, b);
+  } else {
+    generate_captures_black(list, b);
+    generate_quiet_black(list, b);
+  }
+  int i = 0;
+  while (i < list.end_list && !(move_from(list.moves[i]) == from && move_to(list.moves[i]) == to)) ++i;
+  if (i == list.end_list) return reject_move();
+
+  int offset;
+  switch (promotion) {
+    case 0: case 'q': offset = 0; break;
+    case 'r': offset = 1; break;
+    case 'b': offset = 2; break;
+    case 'n': offset = 3; break;
+    default: return reject_move();
+  }
+  // The four promotions of one pawn move stand together, queen first; a minor letter
+  // after any other move would pick an unrelated entry.
+  if (offset != 0) {
+    int k = i + offset;
+    if (!is_promotion_kind(move_kind(list.moves[i])) || k >= list.end_list ||
+        move_from(list.moves[k]) != from || move_to(list.moves[k]) != to)
+      return reject_move();
+    i = k;
+  }
+  if (b.colour_move == 1)
+    make_move_white(undo_stack, b, i, 0, list);
+  else
+    make_move_black(undo_stack, b, i, 0, list);
+}
+
+void position_command(const std::string& line) {
+  if (line.compare(0, 12, "position fen") == 0)
+    read_fen(line, bitboard);
+  else
+    read_fen(START_LINE, bitboard);
+  for (int k = 0; k < GAME_KEYS_SIZE; ++k) game_keys[k] = static_cast<U64>(k);
+  compute_hash_key(bitboard);
+  game_keys[0] = bitboard.hash_key;
+  game_count = 0;
+
+  int at = find_keyword(line, "moves");
+  if (at < 0) return;
+  uint16_t o = static_cast<uint16_t>(at + 6);
+  uint8_t n = 0;
+  const size_t length = line.size();
+  while (o + 3u < length) {
+    char promotion = 0;
+    const char* text = line.c_str() + o;
+    if (o + 4u < length && line[o + 4] != ' ') {
+      promotion = line[o + 4];
+      ++o;
+    }
+    play_move_text(text, promotion, bitboard);
+    n = static_cast<uint8_t>(n + 1);
+    compute_hash_key(bitboard);
+    game_keys[n] = bitboard.hash_key;
+    game_count = n;
+    o = static_cast<uint16_t>(o + 5);
+  }
+}

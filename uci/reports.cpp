@@ -1,0 +1,161 @@
+#include "uci/reports.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char file_letter[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+char piece_letter(unsigned code) {
+  static const char letters[7] = {'x', 'p', 'n', 'b', 'r', 'q', 'k'};
+  return code < 7 ? letters[code] : ' ';
+}
+
+// A report line is built here and written in one piece.
+struct Line_Buffer {
+  char text[4096];
+  int n = 0;
+  void add(const char* s) {
+    while (*s && n < static_cast<int>(sizeof text)) text[n++] = *s++;
+  }
+  void add(char c) {
+    if (n < static_cast<int>(sizeof text)) text[n++] = c;
+  }
+  void add_number(long long v) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%lld", v);
+    add(digits);
+  }
+  void add_square(unsigned s) {
+    add(file_letter[s % 8]);
+    add(static_cast<char>('1' + s / 8));
+  }
+  void add_move(Move m) {
+    add_square(move_from(m));
+    add_square(move_to(m));
+  }
+  void write() { std::fwrite(text, 1, static_cast<size_t>(n), stdout); n = 0; }
+};
+
+void add_score(Line_Buffer& out, int32_t shown, uint8_t length) {
+  if (shown > 900000) {
+    out.add(" score mate ");
+    out.add_number(length);
+  } else if (shown < -900000) {
+    out.add(" score mate ");
+    out.add_number(-static_cast<int>(length));
+  } else {
+    out.add(" score cp ");
+    out.add_number(shown);
+  }
+}
+
+int32_t low_32_bits(U64 v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+}  // namespace
+
+int32_t nodes_per_second(U64 nodes, double seconds) {
+  double q = static_cast<double>(nodes) / seconds;
+  if (!(q > -2147483649.0 && q < 2147483648.0)) return INT32_MIN;
+  return static_cast<int32_t>(q);
+}
+
+void print_currmove(const Move_List& list, int index, uint8_t number, uint8_t depth) {
+  Line_Buffer out;
+  out.add("info currmove ");
+  out.add_move(list.moves[index]);
+  out.add(" currmovenumber ");
+  out.add_number(number);
+  out.add(" depth ");
+  out.add_number(depth);
+  out.add('\n');
+  out.write();
+  std::fflush(stdout);
+}
+
+void print_root_info(uint8_t side, const PV_Line& line, U64 nodes, uint8_t depth, int32_t score) {
+  Line_Buffer out;
+  if (score == pv_table.last_score) {
+    out.add('\n');
+    if (depth == pv_table.last_depth) {
+      out.write();
+      std::fflush(stdout);
+      return;
+    }
+  }
+  pv_table.last_score = score;
+  pv_table.last_depth = depth;
+  out.add("info ");
+  out.add(" depth ");
+  out.add_number(depth);
+  out.add(" seldepth ");
+  out.add_number(line.length);
+  add_score(out, side == 1 ? score : -score, line.length);
+  out.add(" nodes ");
+  out.add_number(low_32_bits(nodes));
+  if (std::llabs(line.score_move) == std::llabs(score)) {
+    out.add(" pv ");
+    for (int i = 0; i < line.length; ++i) {
+      Move m = line.move[i];
+      unsigned kind = move_kind(m);
+      out.add_move(m);
+      if (is_promotion_kind(kind))
+        out.add(piece_letter(promotion_piece(kind)));
+      else if (kind != MOVE_TAKING_PASSAGE)
+        out.add(' ');
+      out.add(' ');
+    }
+  } else {
+    // The line does not belong to the score: say so in place of the moves.
+    out.add('\n');
+    out.add("ERROR LINE \n");
+    out.add(" value = ");
+    out.add_number(score);
+    out.add('\n');
+    out.add(" PV_best_point.score_move = ");
+    out.add_number(line.score_move);
+    out.add('\n');
+    out.add("**********************\n");
+    out.add("  \n");
+  }
+  out.add('\n');
+  out.write();
+  std::fflush(stdout);
+}
+
+void print_iteration_info(const Bitboard& b, uint8_t depth, U64 nodes, double seconds, int32_t score,
+                          uint8_t& mate_found) {
+  const PV_Line& line = pv_table.best_line;
+  Line_Buffer out;
+  out.add("info ");
+  out.add(" nps ");
+  out.add_number(nodes_per_second(nodes, seconds));
+  out.add(" depth ");
+  out.add_number(depth);
+  out.add(" seldepth ");
+  out.add_number(line.length);
+  int32_t shown = b.colour_move == 1 ? score : -score;
+  add_score(out, shown, line.length);
+  mate_found = (shown > 900000 || shown < -900000) ? 1 : 0;
+  out.add(" nodes ");
+  out.add_number(low_32_bits(nodes));
+  out.add(" pv ");
+  for (int i = 0; i < line.length; ++i) {
+    Move m = line.move[i];
+    out.add_move(m);
+    if (is_promotion_kind(move_kind(m))) out.add(piece_letter(promotion_piece(move_kind(m))));
+    out.add(' ');
+  }
+  out.add('\n');
+  out.write();
+}
+
+void print_bestmove() {
+  Move m = pv_table.best_line.move[0];
+  Line_Buffer out;
+  out.add("bestmove ");
+  out.add_move(m);
+  if (is_promotion_kind(move_kind(m))) out.add(piece_letter(promotion_piece(move_kind(m))));
+  out.add('\n');
+  out.write();
+}

@@ -1,0 +1,16 @@
+// Everything a search writes: currmove lines, root and iteration reports, bestmove.
+#pragma once
+#include <cstdint>
+#include "board/bitboard.h"
+#include "board/move.h"
+#include "search/search_state.h"
+
+void print_currmove(const Move_List& list, int index, uint8_t number, uint8_t depth);
+// side 1 = white to move at the root, 0 = black; score from white's point of view.
+void print_root_info(uint8_t side, const PV_Line& line, U64 nodes, uint8_t depth, int32_t score);
+void print_iteration_info(const Bitboard& b, uint8_t depth, U64 nodes, double seconds, int32_t score,
+                          uint8_t& mate_found);
+void print_bestmove();
+
+// Integer part of nodes / seconds as a signed 32-bit value; out of range gives INT32_MIN.
+int32_t nodes_per_second(U64 nodes, double seconds);
