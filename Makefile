@@ -1,0 +1,38 @@
+# Thin wrapper over the CMake presets (CMakePresets.json).
+PRESETS := linux32 sanitize win64
+JOBS ?= 2
+
+.PHONY: build test run deps clean $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
+
+build: $(PRESETS:%=build-%)
+
+configure-%:
+	cmake --preset $*
+
+build-%: configure-%
+	cmake --build build/$* -j$(JOBS)
+
+deps:
+	bash scripts/install-deps.sh
+
+# Every suite runs even when an earlier one fails; the exit status reports
+# any failure.
+test: deps
+	@$(MAKE) --no-print-directory build
+	@failed=""; \
+	for p in $(PRESETS); do \
+	  echo "=== ctest $$p"; \
+	  ctest --test-dir build/$$p --output-on-failure -j$(JOBS) || failed="$$failed $$p"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "=== FAILED:$$failed"; exit 1; fi; \
+	echo "=== all test suites passed ($(PRESETS))"
+
+test-%: build-%
+	ctest --test-dir build/$* --output-on-failure -j$(JOBS)
+
+run: deps
+	@$(MAKE) --no-print-directory build-linux32 build-win64
+	exec build/linux32/zorva
+
+clean:
+	rm -rf build
