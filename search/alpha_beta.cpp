@@ -147,6 +147,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
   for (int i = 0; i < list.end_list; ++i) {
     Move move = list.moves[i];
     make_move_white(undo_stack, b, i, ply, list);
+    ++state.moves_made;
     if (king_check_white(b)) {
       unmake_move_white(undo_stack, b, i, ply, list);
       continue;
@@ -273,6 +274,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
   for (int i = 0; i < list.end_list; ++i) {
     Move move = list.moves[i];
     make_move_black(undo_stack, b, i, ply, list);
+    ++state.moves_made;
     if (king_check_black(b)) {
       unmake_move_black(undo_stack, b, i, ply, list);
       continue;

@@ -59,6 +59,7 @@ int32_t Quiescence_White(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
   for (int i = 0; i < list.end_captures; ++i) {
     Move move = list.moves[i];
     make_move_white(undo_stack, b, i, ply, list);
+    ++search_state.moves_made;
     if (pv == 1) pv_table.path[ply] = move;
     if (move_captured(move) == KING) {
       int32_t s = MATE_SCORE - 1000 * ply;
@@ -115,6 +116,7 @@ int32_t Quiescence_Black(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
   for (int i = 0; i < list.end_captures; ++i) {
     Move move = list.moves[i];
     make_move_black(undo_stack, b, i, ply, list);
+    ++search_state.moves_made;
     if (pv == 1) pv_table.path[ply] = move;
     if (move_captured(move) == KING) {
       int32_t s = -MATE_SCORE + 1000 * ply;

@@ -41,6 +41,7 @@ int32_t Root_White(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
   for (int i = 0; i < list.end_list; ++i) {
     Move move = list.moves[i];
     make_move_white(undo_stack, b, i, 0, list);
+    ++state.moves_made;
     if (king_check_white(b)) {
       unmake_move_white(undo_stack, b, i, 0, list);
       continue;
@@ -114,6 +115,7 @@ int32_t Root_Black(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
   for (int i = 0; i < list.end_list; ++i) {
     Move move = list.moves[i];
     make_move_black(undo_stack, b, i, 0, list);
+    ++state.moves_made;
     if (king_check_black(b)) {
       unmake_move_black(undo_stack, b, i, 0, list);
       continue;

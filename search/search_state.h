@@ -21,6 +21,8 @@ struct Search_State {
   // Quiescence calls since its own last poll: a single exploding quiescence search
   // must still see "stop", "quit" and the time limit.
   uint32_t quiescence_poll_count;
+  // Every move made in the tree, quiescence included; read by the benchmark only.
+  U64 moves_made;
 };
 
 constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 20;
