@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "board/move.h"
+#include "hash/hash.h"
+
+namespace {
+
+U64 make_key(uint32_t upper, uint32_t lower) { return (U64(upper) << 32) | lower; }
+
+Move quiet(int from, int to) { return pack_move(0, MOVE_QUIET, from, to, 2); }
+
+Move_List list_of(int n) {
+  Move_List list{};
+  for (int i = 0; i < n; ++i) {
+    list.moves[i] = quiet(i, i + 8);
+    list.scores[i] = 100 * i;
+  }
+  list.end_captures = 0;
+  list.end_list = static_cast<uint8_t>(n);
+  return list;
+}
+
+class HashTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table.allocate_hash(1);
+    table.age = 1;
+  }
+  void TearDown() override { table.free_hash(); }
+
+  const Hash_Entry& slot(U64 key) const { return table.p_hash_moves[key & table.index_mask]; }
+  // Stores move index i of `moves` with the given draft (depth - ply, ply 2).
+  void store(U64 key, int i, int32_t score, uint8_t flag, uint8_t draft) {
+    table.save_best_hash_move(static_cast<uint8_t>(i), key, moves, score, flag, 2, static_cast<uint8_t>(2 + draft));
+  }
+
+  Hash table{};
+  Move_List moves = list_of(8);
+  const U64 key = make_key(0x9E3779B9u, 0x00012345u);
+};
+
+TEST(HashSizing, EntriesArePowersOfTwoWithinTheRequest) {
+  struct {
+    uint16_t megabytes;
+    uint32_t entries;
+  } cases[] = {{0, 32768},      {1, 32768},      {2, 65536},      {3, 131072},     {5, 131072},
+               {6, 262144},     {16, 524288},    {64, 2097152},   {767, 16777216}, {768, 33554432},
+               {1024, 33554432}, {2000, 33554432}, {65535, 33554432}};
+  for (const auto& c : cases) EXPECT_EQ(hash_entry_count(c.megabytes), c.entries) << c.megabytes << " MB";
+}
+
+TEST(HashSizing, AllocateAndResizeSetTheMask) {
+  Hash h{};
+  h.allocate_hash(2);
+  EXPECT_EQ(h.index_mask, 65535u);
+  h.allocate_hash(1);  // releases the first array
+  EXPECT_EQ(h.index_mask, 32767u);
+  h.resize_hash(3);
+  EXPECT_EQ(h.index_mask, 131071u);
+  EXPECT_EQ(h.p_hash_moves[131071].key_move, 0u);
+  h.free_hash();
+  EXPECT_EQ(h.p_hash_moves, nullptr);
+  h.clear_hash();  // no table: nothing to do
+}
+
+// Stored with draft 4 and probed with the window (-50, 50) at remaining depth 4.
+TEST_F(HashTable, ScoreProbeTakesOnlyBoundsOnTheMoversBadSide) {
+  struct {
+    bool white;
+    uint8_t flag;
+    int32_t stored;
+    bool usable;
+  } cases[] = {
+      {true, 2, 50, true},    {true, 2, 49, false},   {true, 2, 300, true},
+      {true, 3, -50, false},  {true, 3, -51, true},   {true, 3, 0, false},
+      {true, 1, 0, false},    {true, 1, -51, true},   {true, 1, 60, false},
+      {false, 2, -50, true},  {false, 2, -49, false}, {false, 2, -300, true},
+      {false, 3, 50, false},  {false, 3, 51, true},   {false, 3, 0, false},
+      {false, 1, 0, false},   {false, 1, 51, true},   {false, 1, -60, false},
+  };
+  for (const auto& c : cases) {
+    table.clear_hash();
+    store(key, 0, c.stored, c.flag, 4);
+    int32_t got = c.white ? table.look_hash_score_white(key, 3, 7, -50, 50)
+                          : table.look_hash_score_black(key, 3, 7, -50, 50);
+    EXPECT_EQ(got, c.usable ? c.stored : NO_SCORE)
+        << (c.white ? "white" : "black") << " flag " << int(c.flag) << " score " << c.stored;
+  }
+}
+
+TEST_F(HashTable, ScoreProbeNeedsEnoughDraftAndTheSameCheckValue) {
+  store(key, 0, 80, 2, 4);
+  EXPECT_EQ(table.look_hash_score_white(key, 3, 7, -50, 50), 80);
+  EXPECT_EQ(table.look_hash_score_white(key, 3, 8, -50, 50), NO_SCORE);  // 5 plies wanted
+  // depth - ply is taken in full integers: below zero, any draft will do.
+  EXPECT_EQ(table.look_hash_score_white(key, 10, 5, -50, 50), 80);
+  EXPECT_EQ(table.look_hash_score_white(key ^ (U64(1) << 40), 3, 7, -50, 50), NO_SCORE);
+  EXPECT_EQ(table.look_hash_score_black(key ^ (U64(1) << 40), 3, 7, 100, 200), NO_SCORE);
+}
+
+TEST_F(HashTable, MoveProbeBringsTheStoredMoveToTheFront) {
+  store(key, 5, 0, 1, 3);
+  Move_List list = moves;
+  uint8_t found = 0;
+  table.look_hash_move(key, list, found);
+  EXPECT_EQ(found, 2);
+  const int order[8] = {5, 0, 1, 2, 3, 4, 6, 7};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(list.moves[i], moves.moves[order[i]]) << i;
+    EXPECT_EQ(list.scores[i], moves.scores[order[i]]) << i;
+  }
+
+  // Already in front: stays.
+  found = 0;
+  Move_List again = list;
+  table.look_hash_move(key, again, found);
+  EXPECT_EQ(found, 2);
+  EXPECT_EQ(0, memcmp(&again, &list, sizeof list));
+}
+
+TEST_F(HashTable, MoveProbeFoundFlag) {
+  store(key, 6, 0, 1, 3);
+  // The stored move sits just past the list's end: not found, list untouched.
+  Move_List shorter = moves;
+  shorter.end_list = 6;
+  uint8_t found = 9;
+  table.look_hash_move(key, shorter, found);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(0, memcmp(&shorter.moves, &moves.moves, sizeof moves.moves));
+
+  // Another position's check value: found keeps what the caller put there.
+  found = 9;
+  Move_List list = moves;
+  table.look_hash_move(make_key(0x12345678u, 0x00012345u), list, found);
+  EXPECT_EQ(found, 9);
+  EXPECT_EQ(list.moves[0], moves.moves[0]);
+}
+
+// Same search: shallower keeps both halves; next search: the move goes, the score stays;
+// two searches on: both go. Equal or deeper drafts always replace.
+TEST_F(HashTable, ReplacementByDraftAndAge) {
+  table.age = 5;
+  store(key, 1, 100, 2, 6);
+  store(key, 2, 200, 3, 3);
+  EXPECT_EQ(slot(key).hash_move, moves.moves[1]);
+  EXPECT_EQ(slot(key).hash_score, 100);
+
+  table.age = 6;
+  store(key, 2, 200, 3, 3);
+  EXPECT_EQ(slot(key).hash_move, moves.moves[2]);
+  EXPECT_EQ(slot(key).depth_move, 3);
+  EXPECT_EQ(slot(key).hash_score, 100);
+  EXPECT_EQ(slot(key).depth_score, 6);
+
+  table.age = 7;
+  store(key, 3, 300, 1, 2);
+  EXPECT_EQ(slot(key).hash_move, moves.moves[3]);
+  EXPECT_EQ(slot(key).hash_score, 300);
+  EXPECT_EQ(slot(key).flag_score, 1);
+  EXPECT_EQ(slot(key).depth_score, 2);
+  EXPECT_EQ(slot(key).age_score, 7);
+
+  store(key, 4, 400, 2, 2);  // equal draft, same search
+  EXPECT_EQ(slot(key).hash_move, moves.moves[4]);
+  EXPECT_EQ(slot(key).hash_score, 400);
+}
+
+// The age runs 1..251 and starts again at 1; the comparisons do not know about the wrap.
+TEST_F(HashTable, AgeWrap) {
+  table.age = 251;
+  store(key, 1, 100, 2, 6);
+  table.age = 1;
+  store(key, 2, 200, 2, 3);
+  EXPECT_EQ(slot(key).hash_move, moves.moves[2]);  // stamp differs from the age
+  EXPECT_EQ(slot(key).hash_score, 100);            // 1 > 251 + 1 fails: still recent
+  table.age = 251;
+  store(key, 3, 300, 2, 3);
+  EXPECT_EQ(slot(key).hash_score, 100);  // a whole cycle on, still recent
+
+  // A move stamped 1 a cycle ago counts as this search's once the age is 1 again.
+  const U64 other = make_key(0x0BADF00Du, 0x00000077u);
+  table.age = 1;
+  store(other, 1, 0, 1, 6);
+  table.age = 1;  // after 2 .. 251
+  store(other, 2, 0, 1, 3);
+  EXPECT_EQ(slot(other).hash_move, moves.moves[1]);
+}
+
+// Only the index bits and the upper 32 bits take part; the bits between do not.
+TEST_F(HashTable, KeysSharingIndexAndCheckValueAreTakenForEachOther) {
+  const U64 twin = key ^ (U64(1) << 20);
+  ASSERT_EQ(twin & table.index_mask, key & table.index_mask);
+  store(key, 3, 77, 2, 4);
+  EXPECT_EQ(table.look_hash_score_white(twin, 0, 4, -50, 50), 77);
+  Move_List list = moves;
+  uint8_t found = 0;
+  table.look_hash_move(twin, list, found);
+  EXPECT_EQ(found, 2);
+  EXPECT_EQ(list.moves[0], moves.moves[3]);
+
+  // A different position in the same slot faces the same replacement rule.
+  const U64 rival = make_key(0x13572468u, static_cast<uint32_t>(key));
+  EXPECT_EQ(table.look_hash_score_white(rival, 0, 4, -50, 50), NO_SCORE);
+  store(rival, 5, -300, 3, 2);
+  EXPECT_EQ(table.look_hash_score_white(key, 0, 4, -50, 50), 77);
+  EXPECT_EQ(slot(key).hash_move, moves.moves[3]);
+  store(rival, 5, -300, 3, 4);
+  EXPECT_EQ(table.look_hash_score_white(rival, 0, 4, -50, 50), -300);
+  EXPECT_EQ(table.look_hash_score_white(key, 0, 4, -50, 50), NO_SCORE);
+  EXPECT_EQ(slot(key).hash_move, moves.moves[5]);
+}
+
+TEST_F(HashTable, ClearEmptiesBothHalves) {
+  store(key, 3, 77, 2, 4);
+  table.clear_hash();
+  EXPECT_EQ(table.look_hash_score_white(key, 0, 4, -50, 50), NO_SCORE);
+  uint8_t found = 0;
+  Move_List list = moves;
+  table.look_hash_move(key, list, found);
+  EXPECT_EQ(found, 0);
+  // An emptied slot takes any store, however shallow.
+  store(key, 4, 10, 2, 0);
+  EXPECT_EQ(slot(key).hash_move, moves.moves[4]);
+  EXPECT_EQ(slot(key).hash_score, 10);
+}
+
+}  // namespace
