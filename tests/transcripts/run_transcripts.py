@@ -263,7 +263,10 @@ class Runner:
                 problems.append(f"stdout does not match {shorten(repr(case.stdout_re))}:\n"
                                 + indent(show(self.lf(stdout)), 4))
         elif case.check is not None:
-            message = case.check(self.lf(stdout))
+            try:
+                message = case.check(self.lf(stdout))
+            except Exception as e:  # a broken check fails its case, not the run
+                message = f"raised {type(e).__name__}: {e}"
             if message:
                 problems.append(f"check: {message}\n" + indent(show(self.lf(stdout)), 4))
 
