@@ -6,10 +6,10 @@ JOBS ?= 2
 
 build: $(PRESETS:%=build-%)
 
-configure-%:
+$(PRESETS:%=configure-%): configure-%:
 	cmake --preset $*
 
-build-%: configure-%
+$(PRESETS:%=build-%): build-%: configure-%
 	cmake --build build/$* -j$(JOBS)
 
 deps:
@@ -27,7 +27,7 @@ test: deps
 	if [ -n "$$failed" ]; then echo "=== FAILED:$$failed"; exit 1; fi; \
 	echo "=== all test suites passed ($(PRESETS))"
 
-test-%: build-%
+$(PRESETS:%=test-%): test-%: build-%
 	ctest --test-dir build/$* --output-on-failure -j$(JOBS)
 
 run: deps
