@@ -141,7 +141,10 @@ class Runner:
         def pump(stream, buf, key):
             fd = stream.fileno()
             while True:
-                chunk = os.read(fd, 65536)
+                try:
+                    chunk = os.read(fd, 65536)
+                except OSError:  # closed under us after the program ended
+                    chunk = b""
                 with cond:
                     if not chunk:
                         done[key] = True
@@ -179,10 +182,11 @@ class Runner:
             t.join(2.0)
         with cond:
             stdout, stderr = bytes(out), bytes(err)
-        try:
-            proc.stdin.close()
-        except OSError:
-            pass
+        for stream in (proc.stdin, proc.stdout, proc.stderr):
+            try:
+                stream.close()
+            except OSError:
+                pass
 
         if timed_out.is_set():
             problems.append(f"timed out after {case.timeout:g} s (killed)")
