@@ -26,7 +26,7 @@ namespace {
 
 const char* const positions[] = {
     "position startpos",
-    "position fen r3k2r/p1ppqpb1/bn2pnp1/3P4/1p2P3/2N2N2/PPPQBPPP/R3K2R w KQkq - 0 1",
+    "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8",
     "position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
     "position fen 8/5pk1/6p1/1P5p/P6P/6P1/5PK1/8 w - - 0 40",
