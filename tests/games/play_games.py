@@ -1,0 +1,639 @@
+#!/usr/bin/env python3
+"""Game test: plays complete games with clocks through UCI, Zorva against
+itself and against a weak reference engine, and checks every move.
+
+A separate reference-engine process is the rules source: "go perft 1" lists
+the legal moves of each position, "d" gives its FEN and checkers. A game ends
+on mate, stalemate, threefold repetition, the fifty-move rule or a ply limit.
+
+Faults, any of which fails the run:
+  illegal or malformed bestmove        no bestmove within --bestmove-timeout
+  engine process ended during a game   exit status other than 0 at end of input
+  clock below zero, or one move longer than --move-limit seconds
+  WARNING lines (e.g. a legal move text rejected) and consistency-check lines
+  ("ERROR...", "white test_..."), which a normal search never writes
+  anything on stderr from a native program
+
+Each game prints one line; the last line is "N passed, N failed" (games).
+Failed games print the moves so far as a "position startpos moves ..." line.
+"""
+
+import argparse
+import os
+import queue
+import random
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from collections import Counter
+
+# Short, distinct lines: the engine is deterministic, so self-play games need
+# different starts to be different games.
+OPENINGS = [
+    "e2e4 e7e5 g1f3 b8c6",
+    "d2d4 d7d5 c2c4 e7e6",
+    "e2e4 c7c5 g1f3 d7d6",
+    "c2c4 g8f6 b1c3 e7e5",
+    "e2e4 e7e6 d2d4 d7d5",
+    "d2d4 g8f6 c2c4 g7g6",
+    "e2e4 c7c6 d2d4 d7d5",
+    "g1f3 d7d5 g2g3 c8g4",
+    "e2e4 d7d5 e4d5 d8d5",
+    "f2f4 e7e5 f4e5 d7d6",
+]
+
+BESTMOVE_RE = re.compile(r"bestmove ([a-h][1-8][a-h][1-8][nbrq]?)$")
+CHECK_LINE_PREFIXES = ("ERROR", "white test_")
+# Once a search is stopped mid-iteration (the hard time limit), white nodes
+# return 0 and the root takes those results as they come, so a root move's
+# score may no longer match its line, and the best root move may differ from
+# the first move of the line. The engine reports both; only then are they
+# expected.
+ROOT_VALUE_CHECKS = ("ERROR white value", "ERROR black value")
+BEST_MOVE_CHECKS = ("ERROR from(", "ERROR to(")
+
+
+def root_move_stopped(lines, i):
+    """True when the root move announced at or before lines[i] got no root
+    report. print_root_info always writes at least an empty line for a root
+    move searched without a stop; after a stop it writes nothing, so the next
+    line is another currmove, the iteration report or bestmove."""
+    for line in lines[i + 1:]:
+        if line.startswith(CHECK_LINE_PREFIXES):
+            continue
+        return not (line == "" or line.startswith("info  depth"))
+    return True
+
+
+def search_stopped(lines):
+    return any(line.startswith("info currmove") and root_move_stopped(lines, i)
+               for i, line in enumerate(lines))
+
+
+class EngineGone(Exception):
+    pass
+
+
+class EngineTimeout(Exception):
+    pass
+
+
+def windows_path(path):
+    # Wine's default prefix maps drive Z: to the Unix root.
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Engine:
+    """A child process spoken to line by line. Output is read by a thread so
+    that every wait has a deadline."""
+
+    def __init__(self, name, command, cwd, env):
+        self.name = name
+        self.command = command
+        self.proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     start_new_session=True)
+        self.lines = queue.Queue()
+        self.stderr = bytearray()
+        self.sent = []  # everything written, kept for --keep
+        self.received = []
+        self.closed = False
+        self._out = threading.Thread(target=self._pump_out, daemon=True)
+        self._err = threading.Thread(target=self._pump_err, daemon=True)
+        self._out.start()
+        self._err.start()
+
+    def _pump_out(self):
+        for raw in iter(self.proc.stdout.readline, b""):
+            line = raw.decode("latin-1").rstrip("\r\n")
+            self.received.append(line)
+            self.lines.put(line)
+        self.lines.put(None)
+
+    def _pump_err(self):
+        for chunk in iter(lambda: os.read(self.proc.stderr.fileno(), 65536), b""):
+            self.stderr.extend(chunk)
+
+    def send(self, line):
+        self.sent.append(line)
+        try:
+            self.proc.stdin.write(line.encode("latin-1") + b"\n")
+            self.proc.stdin.flush()
+        except (BrokenPipeError, OSError):
+            raise EngineGone(self._gone_text(f"could not write {line!r}"))
+
+    def read_until(self, predicate, timeout):
+        """Lines up to and including the first one that satisfies predicate."""
+        got = []
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise EngineTimeout(f"{self.name}: nothing matching after {timeout:g} s; "
+                                    f"last lines {got[-3:]!r}")
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                self.lines.put(None)  # later reads see the end too
+                raise EngineGone(self._gone_text(f"output ended; last lines {got[-3:]!r}"))
+            got.append(line)
+            if predicate(line):
+                return got
+
+    def _gone_text(self, what):
+        try:
+            status = self.proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            status = "still running"
+        return f"{self.name}: {what} (exit status {describe_status(status)})"
+
+    def finish(self, timeout, quit_line=None):
+        """Ends the process: a quit line or end of input; returns its status
+        (None when it had to be killed)."""
+        if self.closed:
+            return self.proc.returncode
+        self.closed = True
+        if quit_line:
+            try:
+                self.send(quit_line)
+            except EngineGone:
+                pass
+        try:
+            self.proc.stdin.close()
+        except OSError:
+            pass
+        try:
+            status = self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            status = None
+        self._out.join(2)
+        self._err.join(2)
+        return status
+
+    def kill(self):
+        if self.proc.poll() is None:
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.proc.wait()
+        self.closed = True
+
+
+def describe_status(status):
+    if isinstance(status, int) and status < 0:
+        try:
+            return f"{status} ({signal.Signals(-status).name})"
+        except ValueError:
+            return str(status)
+    return str(status)
+
+
+def handshake(engine, timeout, newgame=True):
+    engine.send("uci")
+    engine.read_until(lambda l: l.startswith("uciok"), timeout)
+    if newgame:
+        engine.send("ucinewgame")
+    engine.send("isready")
+    engine.read_until(lambda l: l.startswith("readyok"), timeout)
+
+
+def position_line(moves):
+    return "position startpos" + (" moves " + " ".join(moves) if moves else "")
+
+
+class Referee:
+    """The rules source: legal moves, FEN and checkers of a move sequence."""
+
+    def __init__(self, engine, timeout):
+        self.engine = engine
+        self.timeout = timeout
+        handshake(engine, timeout, newgame=False)
+
+    def examine(self, moves):
+        """Returns (legal moves, FEN, in check)."""
+        e = self.engine
+        e.send(position_line(moves))
+        # perft runs in the background; its closing line is the only sync.
+        e.send("go perft 1")
+        lines = e.read_until(lambda l: l.startswith("Nodes searched:"), self.timeout)
+        legal = set()
+        for line in lines:
+            m = re.match(r"([a-h][1-8][a-h][1-8][nbrq]?): \d+$", line)
+            if m:
+                legal.add(m.group(1))
+        count = int(lines[-1].split(":")[1])
+        if count != len(legal):
+            raise RuntimeError(f"referee listed {len(legal)} moves but counted {count}")
+        e.send("d")
+        lines = e.read_until(lambda l: l.startswith("Checkers:"), self.timeout)
+        fen = next((l[len("Fen: "):] for l in lines if l.startswith("Fen: ")), None)
+        if fen is None:
+            raise RuntimeError(f"referee printed no FEN: {lines[-5:]!r}")
+        in_check = bool(lines[-1][len("Checkers:"):].strip())
+        return legal, fen, in_check
+
+
+class Zorva:
+    """Zorva playing one side: position + go with both clocks."""
+
+    def __init__(self, engine, args):
+        self.engine = engine
+        self.args = args
+        self.name = engine.name
+        self.excused = 0  # check lines that a time stop explains
+        self.previous = None  # (stopped, position line, go line) of the last search
+
+    def choose(self, moves, clocks, incs):
+        """Returns (move text, seconds, list of faults)."""
+        e = self.engine
+        position = position_line(moves)
+        e.send(position)
+        go = (f"go wtime {max(0, int(clocks['w'] * 1000))} btime {max(0, int(clocks['b'] * 1000))}"
+              f" winc {int(incs['w'] * 1000)} binc {int(incs['b'] * 1000)}")
+        start = time.monotonic()
+        e.send(go)
+        lines = e.read_until(lambda l: l.startswith("bestmove"), self.args.bestmove_timeout)
+        seconds = time.monotonic() - start
+        # The best-move check runs after bestmove, so what comes before this
+        # search's first info line still belongs to the previous search.
+        k = next(i for i, l in enumerate(lines) if l.startswith(("info", "bestmove")))
+        faults = self.audit_after_search(lines[:k], position)
+        lines = lines[k:]
+        stopped = search_stopped(lines)
+        for i, line in enumerate(lines[:-1]):
+            if line.startswith("WARNING"):
+                faults.append(f"{self.name} wrote {line!r} during {go!r} after {position!r}")
+            elif line.startswith(ROOT_VALUE_CHECKS) and root_move_stopped(lines, i):
+                self.excused += 1
+            elif line.startswith(CHECK_LINE_PREFIXES):
+                faults.append(f"{self.name} consistency check {line!r} after "
+                              f"{position!r} and {go!r}")
+        self.previous = (stopped, position, go)
+        m = BESTMOVE_RE.match(lines[-1])
+        if not m:
+            faults.append(f"{self.name} malformed bestmove line {lines[-1]!r}")
+            return None, seconds, faults
+        return m.group(1), seconds, faults
+
+    def audit_after_search(self, lines, position=None):
+        """Lines written after the last bestmove: the previous search's
+        best-move check, and the answer to the next position line."""
+        faults = []
+        for line in lines:
+            if line.startswith("WARNING"):
+                faults.append(f"{self.name} wrote {line!r} after {position!r}")
+            elif not line.startswith(CHECK_LINE_PREFIXES):
+                continue
+            elif self.previous is None:
+                faults.append(f"{self.name} consistency check {line!r} before any search")
+            elif line.startswith(BEST_MOVE_CHECKS) and self.previous[0]:
+                self.excused += 1
+            else:
+                faults.append(f"{self.name} consistency check {line!r} at the end of the "
+                              f"search after {self.previous[1]!r} and {self.previous[2]!r}")
+        return faults
+
+    def audit_end(self):
+        """Checks what came after the last bestmove of the game."""
+        received = self.engine.received
+        last = max((i for i, l in enumerate(received) if l.startswith("bestmove")), default=None)
+        return [] if last is None else self.audit_after_search(received[last + 1:])
+
+
+class Reference:
+    """The weak reference engine as an opponent."""
+
+    def __init__(self, engine, args):
+        self.engine = engine
+        self.args = args
+        self.name = engine.name
+        handshake(engine, args.handshake_timeout, newgame=False)
+        engine.send(f"setoption name Skill Level value {args.sf_skill}")
+        engine.send("ucinewgame")
+        engine.send("isready")
+        engine.read_until(lambda l: l.startswith("readyok"), args.handshake_timeout)
+
+    def choose(self, moves, clocks, incs):
+        e = self.engine
+        e.send(position_line(moves))
+        start = time.monotonic()
+        e.send(f"go movetime {self.args.sf_movetime}")
+        lines = e.read_until(lambda l: l.startswith("bestmove"), self.args.bestmove_timeout)
+        seconds = time.monotonic() - start
+        parts = lines[-1].split()
+        return (parts[1] if len(parts) > 1 else None), seconds, []
+
+
+class Game:
+    def __init__(self, number, title, opening, white, black):
+        self.number = number
+        self.title = title
+        self.opening = opening
+        self.players = {"w": white, "b": black}
+        self.moves = []
+        self.faults = []
+        self.result = "*"
+        self.reason = ""
+        self.longest = {}  # side -> longest think in seconds
+
+
+def play(game, referee, args, log):
+    clocks = {"w": args.time_ms / 1000.0, "b": args.time_ms / 1000.0}
+    incs = {"w": args.inc_ms / 1000.0, "b": args.inc_ms / 1000.0}
+    seen = Counter()
+    moves = game.moves
+    while True:
+        legal, fen, in_check = referee.examine(moves)
+        side = "w" if len(moves) % 2 == 0 else "b"
+        fields = fen.split()
+        seen[" ".join(fields[:4])] += 1
+        if not legal:
+            if in_check:
+                game.result = "0-1" if side == "w" else "1-0"
+                game.reason = "mate"
+            else:
+                game.result, game.reason = "1/2-1/2", "stalemate"
+            return
+        if seen[" ".join(fields[:4])] >= 3:
+            game.result, game.reason = "1/2-1/2", "repetition"
+            return
+        if len(fields) > 4 and fields[4].isdigit() and int(fields[4]) >= 100:
+            game.result, game.reason = "1/2-1/2", "fifty moves"
+            return
+        if len(moves) >= args.plies:
+            game.result, game.reason = "*", f"ply limit {args.plies}"
+            return
+
+        if len(moves) < len(game.opening):
+            move = game.opening[len(moves)]
+            if move not in legal:
+                raise RuntimeError(f"opening move {move} is illegal after {moves}")
+            moves.append(move)
+            continue
+
+        player = game.players[side]
+        move, seconds, faults = player.choose(moves, clocks, incs)
+        game.faults += faults
+        clocks[side] -= seconds
+        game.longest[side] = max(game.longest.get(side, 0.0), seconds)
+        tested = isinstance(player, Zorva)
+        if tested:
+            if clocks[side] < 0:
+                game.faults.append(f"{player.name} overstepped its clock: {clocks[side]:+.3f} s "
+                                   f"after a move of {seconds:.3f} s at ply {len(moves) + 1}")
+            if seconds > args.move_limit:
+                game.faults.append(f"{player.name} took {seconds:.3f} s for one move at ply "
+                                   f"{len(moves) + 1} (limit {args.move_limit:g} s)")
+        clocks[side] += incs[side]
+        if log:
+            log(f"    {len(moves) + 1:3d} {side} {str(move):6s} {seconds:6.3f} s  "
+                f"clocks w {clocks['w']:6.3f} b {clocks['b']:6.3f}")
+        if move is None:
+            if tested:
+                game.reason = "stopped on a fault"
+                return
+            raise RuntimeError(f"{player.name} gave no move in a position with legal moves")
+        if move not in legal:
+            game.faults.append(f"{player.name} played illegal move {move} at ply "
+                               f"{len(moves) + 1} (FEN {fen}); legal: {' '.join(sorted(legal))}")
+            game.reason = "stopped on a fault"
+            return
+        moves.append(move)
+        if game.faults and tested:
+            game.reason = "stopped on a fault"  # one is enough
+            return
+
+
+def wine_environment(args):
+    env = dict(os.environ)
+    env.update({"WINEDEBUG": "-all", "WINEARCH": "win64",
+                # No Mono or Gecko installers: there is nothing to fetch them from.
+                "WINEDLLOVERRIDES": "mscoree=;mshtml="})
+    if args.wineprefix:
+        env["WINEPREFIX"] = os.path.abspath(args.wineprefix)
+    # Console programs only: keep Wine away from any display.
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+def engine_command(args):
+    if args.engine_cmd:
+        # The engines run in a scratch directory: pin down relative paths.
+        return [os.path.abspath(w) if os.sep in w and os.path.exists(w) else w
+                for w in shlex.split(args.engine_cmd)]
+    program = os.path.abspath(args.engine)
+    if args.wine:
+        if args.launcher:
+            return [args.wine, os.path.abspath(args.launcher), windows_path(program)]
+        return [args.wine, program]
+    return [program]
+
+
+def uses_wine(args, command):
+    return bool(args.wine or args.wineprefix) or os.path.basename(command[0]).startswith("wine")
+
+
+def find_stockfish(given):
+    if given:
+        return given if os.path.isfile(given) and os.access(given, os.X_OK) else None
+    found = shutil.which("stockfish")
+    if found:
+        return found
+    for path in ("/usr/games/stockfish", "/usr/bin/stockfish"):
+        if os.access(path, os.X_OK):
+            return path
+    return None
+
+
+def schedule(args):
+    """Self-play games first, then games against the reference engine with
+    Zorva taking white and black in turn."""
+    rng = random.Random(args.seed)
+    openings = rng.sample(OPENINGS, len(OPENINGS))
+    self_games = args.self_games if args.self_games is not None else (args.games + 1) // 2
+    self_games = min(self_games, args.games)
+    plan = []
+    for i in range(self_games):
+        plan.append(("self", openings[i % len(openings)].split(), None))
+    for i in range(args.games - self_games):
+        plan.append(("reference", [], "w" if i % 2 == 0 else "b"))
+    return plan
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("--engine", help="Zorva program (a Windows .exe with --wine)")
+    p.add_argument("--engine-cmd", help="full command that starts Zorva, split like a shell "
+                   "would, e.g. \"wine64 zorva-launch.exe zorva64.exe\"")
+    p.add_argument("--wine", help="Wine loader that runs --engine")
+    p.add_argument("--wineprefix")
+    p.add_argument("--wineserver", help="kept running for the whole run when given")
+    p.add_argument("--launcher", help="zorva-launch.exe, which gives the program a Windows pipe")
+    p.add_argument("--stockfish", help="reference engine (default: stockfish on PATH or "
+                   "/usr/games/stockfish)")
+    p.add_argument("--games", type=int, default=4, help="games in all (default 4)")
+    p.add_argument("--self-games", type=int,
+                   help="how many of them are self-play (default: half, rounded up)")
+    p.add_argument("--seed", type=int, default=1, help="picks the self-play openings")
+    p.add_argument("--plies", type=int, default=120, help="ply limit of a game")
+    p.add_argument("--time-ms", type=int, default=3000, help="starting clock of each side")
+    p.add_argument("--inc-ms", type=int, default=50, help="increment per move")
+    p.add_argument("--move-limit", type=float, default=3.5,
+                   help="longest single move in seconds before it counts as an overrun")
+    p.add_argument("--bestmove-timeout", type=float, default=10.0,
+                   help="seconds to wait for bestmove before the engine counts as hung")
+    p.add_argument("--handshake-timeout", type=float, default=30.0)
+    p.add_argument("--sf-skill", type=int, default=0)
+    p.add_argument("--sf-movetime", type=int, default=20, help="reference engine ms per move")
+    p.add_argument("-v", "--verbose", action="store_true", help="print every move")
+    p.add_argument("--keep", help="directory for what each Zorva process was sent and wrote")
+    args = p.parse_args(argv)
+
+    if not args.engine and not args.engine_cmd:
+        p.error("give --engine or --engine-cmd")
+    if args.engine and not os.path.isfile(args.engine):
+        print(f"FAIL: engine not found: {args.engine}")
+        return 1
+    stockfish = find_stockfish(args.stockfish)
+    if not stockfish:
+        print("FAIL: the reference engine 'stockfish' was not found "
+              f"({args.stockfish or 'not on PATH nor /usr/games/stockfish'}); it rules on "
+              "move legality and is an opponent. Install the Debian package 'stockfish' "
+              "(scripts/install-deps.sh).")
+        return 1
+
+    command = engine_command(args)
+    wine = uses_wine(args, command)
+    env = wine_environment(args) if wine else dict(os.environ)
+    sf_env = dict(os.environ)
+    log = print if args.verbose else None
+    workdir = tempfile.mkdtemp(prefix="zorva-games-")  # the engine leaves a trace file
+
+    server_started = False
+    if args.wineserver:
+        r = subprocess.run([args.wineserver, "-p"], env=env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        server_started = r.returncode == 0
+
+    passed = failed = 0
+    run_start = time.monotonic()
+    referee_engine = None
+    try:
+        referee_engine = Engine("referee", [stockfish], workdir, sf_env)
+        referee = Referee(referee_engine, args.handshake_timeout)
+        for number, (kind, opening, zorva_side) in enumerate(schedule(args), 1):
+            game, started, ok = run_game(number, kind, opening, zorva_side, command, env,
+                                         stockfish, sf_env, workdir, referee, wine, args, log)
+            seconds = time.monotonic() - started
+            text = (f"game {number} {game.title}: {game.result} {game.reason}, "
+                    f"{len(game.moves)} plies, {seconds:.1f} s")
+            longest = " ".join(f"{s} {t:.2f}" for s, t in sorted(game.longest.items()))
+            if longest:
+                text += f" (longest move: {longest} s)"
+            excused = sum(getattr(p, "excused", 0) for p in game.players.values())
+            if excused:
+                text += f" [{excused} check lines after a time stop]"
+            if ok:
+                passed += 1
+                print(f"ok    {text}")
+            else:
+                failed += 1
+                print(f"FAIL  {text}")
+                for fault in game.faults:
+                    print(f"      {fault}")
+                print(f"      {position_line(game.moves)}")
+            sys.stdout.flush()
+    except (EngineGone, EngineTimeout, RuntimeError) as e:
+        # The referee or the reference opponent failed: the run proves nothing.
+        failed += 1
+        print(f"FAIL  reference engine problem: {e}")
+    finally:
+        if referee_engine:
+            referee_engine.finish(5, quit_line="quit")
+        if server_started:
+            subprocess.run([args.wineserver, "-k"], env=env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(workdir, ignore_errors=True)
+    print(f"{' '.join(command)}: {passed} passed, {failed} failed "
+          f"({time.monotonic() - run_start:.1f} s)")
+    return 1 if failed or not passed else 0
+
+
+def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env, workdir,
+             referee, wine, args, log):
+    started = time.monotonic()
+    engines = []
+    if kind == "self":
+        title = f"self-play from {' '.join(opening)}"
+        game = Game(number, title, opening, None, None)
+    else:
+        title = ("zorva (white) vs stockfish" if zorva_side == "w"
+                 else "stockfish vs zorva (black)")
+        game = Game(number, title, opening, None, None)
+    if log:
+        log(f"  game {number}: {title}")
+    zorvas = []
+    try:
+        for side in ("w", "b"):
+            if kind == "self" or side == zorva_side:
+                engine = Engine(f"zorva({side})", command, workdir, env)
+                engines.append(engine)
+                handshake(engine, args.handshake_timeout)
+                player = Zorva(engine, args)
+                zorvas.append(engine)
+            else:
+                engine = Engine(f"stockfish({side})", [stockfish], workdir, sf_env)
+                engines.append(engine)
+                player = Reference(engine, args)
+            game.players[side] = player
+        play(game, referee, args, log)
+    except EngineTimeout as e:
+        if not any(e.args[0].startswith(z.name) for z in zorvas):
+            raise
+        game.faults.append(f"hang or lost output: {e}")
+    except EngineGone as e:
+        if not any(e.args[0].startswith(z.name) for z in zorvas):
+            raise
+        game.faults.append(f"crash: {e}")
+    finally:
+        for side, engine in zip(("w", "b"), engines):
+            if engine in zorvas:
+                # End of input is the normal end: exit status 0.
+                status = engine.finish(15 if wine else 5)
+                player = game.players.get(side)
+                if isinstance(player, Zorva):
+                    game.faults += player.audit_end()
+                if status is None:
+                    game.faults.append(f"{engine.name} did not end after end of input (killed)")
+                elif status != 0 and not any(f.startswith("crash") for f in game.faults):
+                    game.faults.append(f"{engine.name} exit status {describe_status(status)} "
+                                       "at end of input")
+                if engine.stderr and not wine:
+                    text = engine.stderr.decode("utf-8", "replace").strip()
+                    game.faults.append(f"{engine.name} wrote to stderr: {text[:2000]}")
+            else:
+                engine.finish(5, quit_line="quit")
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+            for engine in zorvas:
+                stem = os.path.join(args.keep, f"game{number}-{engine.name[-2]}")
+                with open(stem + ".in", "w", encoding="latin-1") as f:
+                    f.writelines(line + "\n" for line in engine.sent)
+                with open(stem + ".out", "w", encoding="latin-1") as f:
+                    f.writelines(line + "\n" for line in engine.received)
+    return game, started, not game.faults
+
+
+if __name__ == "__main__":
+    sys.exit(main())
