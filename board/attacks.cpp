@@ -1,11 +1,12 @@
 #include "board/attacks.h"
+
 #include "board/bits.h"
 #include "board/tables.h"
 
 namespace {
 
 // Code of the nearest piece on a ray if it is an enemy slider of one of two kinds, else 0.
-inline uint8_t slider_up(U64 ray, const Bitboard& b, U64 enemy, const uint8_t* name, uint8_t kind) {
+inline uint8_t slider_up(U64 ray, const Bitboard& b, U64 enemy, const uint8_t (&name)[64], uint8_t kind) {
   const U64 blockers = ray & b.all_piece;
   if (!blockers) return 0;
   const int s = lowest_square(blockers);
@@ -14,7 +15,7 @@ inline uint8_t slider_up(U64 ray, const Bitboard& b, U64 enemy, const uint8_t* n
   return (code == kind || code == QUEEN) ? code : 0;
 }
 
-inline uint8_t slider_down(U64 ray, const Bitboard& b, U64 enemy, const uint8_t* name, uint8_t kind) {
+inline uint8_t slider_down(U64 ray, const Bitboard& b, U64 enemy, const uint8_t (&name)[64], uint8_t kind) {
   const U64 blockers = ray & b.all_piece;
   if (!blockers) return 0;
   const int s = highest_square(blockers);
@@ -23,7 +24,7 @@ inline uint8_t slider_down(U64 ray, const Bitboard& b, U64 enemy, const uint8_t*
   return (code == kind || code == QUEEN) ? code : 0;
 }
 
-inline bool leaper_on(U64 targets, const uint8_t* name, uint8_t kind) {
+inline bool leaper_on(U64 targets, const uint8_t (&name)[64], uint8_t kind) {
   while (targets) {
     if (name[lowest_square(targets)] == kind) return true;
     targets &= targets - 1;
@@ -32,7 +33,7 @@ inline bool leaper_on(U64 targets, const uint8_t* name, uint8_t kind) {
 }
 
 // Rays, knights and king around k, in the fixed test order; pawns are left to the caller.
-inline uint8_t pieces_attack(int k, const Bitboard& b, U64 enemy, const uint8_t* name) {
+inline uint8_t pieces_attack(int k, const Bitboard& b, U64 enemy, const uint8_t (&name)[64]) {
   uint8_t code;
   if ((code = slider_up(ray_N[k], b, enemy, name, ROOK))) return code;
   if ((code = slider_down(ray_W[k], b, enemy, name, ROOK))) return code;
@@ -52,7 +53,7 @@ inline uint8_t pieces_attack(int k, const Bitboard& b, U64 enemy, const uint8_t*
 uint8_t king_check_white(const Bitboard& b) {
   if (!b.white_piece[KING]) return 0;
   const int k = lowest_square(b.white_piece[KING]);
-  const uint8_t* name = b.black_name_from_coord;
+  const uint8_t(&name)[64] = b.black_name_from_coord;
   const uint8_t code = pieces_attack(k, b, b.all_black_piece, name);
   if (code) return code;
   // A king on rank 8 has no pawn squares above it.
@@ -66,7 +67,7 @@ uint8_t king_check_white(const Bitboard& b) {
 uint8_t king_check_black(const Bitboard& b) {
   if (!b.black_piece[KING]) return 0;
   const int k = lowest_square(b.black_piece[KING]);
-  const uint8_t* name = b.white_name_from_coord;
+  const uint8_t(&name)[64] = b.white_name_from_coord;
   const uint8_t code = pieces_attack(k, b, b.all_white_piece, name);
   if (code) return code;
   // Below 14 the pawn squares would leave the board (k - 9 stays >= 5).
@@ -79,7 +80,7 @@ uint8_t king_check_black(const Bitboard& b) {
 
 uint8_t square_attacked_by_black(int s, const Bitboard& b) {
   const U64 enemy = b.all_black_piece;
-  const uint8_t* name = b.black_name_from_coord;
+  const uint8_t(&name)[64] = b.black_name_from_coord;
   uint8_t code;
   // From rank 1 the southward rays are empty.
   if ((code = slider_up(ray_N[s], b, enemy, name, ROOK))) return code;
@@ -96,7 +97,7 @@ uint8_t square_attacked_by_black(int s, const Bitboard& b) {
 
 uint8_t square_attacked_by_white(int s, const Bitboard& b) {
   const U64 enemy = b.all_white_piece;
-  const uint8_t* name = b.white_name_from_coord;
+  const uint8_t(&name)[64] = b.white_name_from_coord;
   uint8_t code;
   // From rank 8 the northward rays are empty.
   if ((code = slider_down(ray_W[s], b, enemy, name, ROOK))) return code;

@@ -5,23 +5,26 @@
 
 namespace {
 
-inline void put_capture(Move_List& list, int& n, int from, int to, unsigned piece, const uint8_t* victim) {
+inline void put_capture(Move_List& list, int& n, int from, int to, unsigned piece,
+                        const uint8_t (&victim)[64]) {
   const unsigned x = victim[to];
-  put_move(list, n, pack_move(x, MOVE_CAPTURE, from, to, piece), static_cast<int32_t>(x * 10) - static_cast<int32_t>(piece));
+  put_move(list, n, pack_move(x, MOVE_CAPTURE, from, to, piece),
+           static_cast<int32_t>(x * 10) - static_cast<int32_t>(piece));
 }
 
-inline void put_leaper_captures(Move_List& list, int& n, int from, U64 targets, unsigned piece, const uint8_t* victim) {
+inline void put_leaper_captures(Move_List& list, int& n, int from, U64 targets, unsigned piece,
+                                const uint8_t (&victim)[64]) {
   for (; targets; targets &= targets - 1) put_capture(list, n, from, lowest_square(targets), piece, victim);
 }
 
 // A ray yields a capture only when its nearest piece is an enemy.
 inline void put_ray_capture(Move_List& list, int& n, int from, int blocker, U64 enemy, unsigned piece,
-                            const uint8_t* victim) {
+                            const uint8_t (&victim)[64]) {
   if (blocker >= 0 && (enemy & square_bit[blocker])) put_capture(list, n, from, blocker, piece, victim);
 }
 
 inline void put_rook_ray_captures(Move_List& list, int& n, int s, U64 occ, U64 enemy, unsigned piece,
-                                  const uint8_t* victim) {
+                                  const uint8_t (&victim)[64]) {
   put_ray_capture(list, n, s, blocker_up(ray_N[s], occ), enemy, piece, victim);
   put_ray_capture(list, n, s, blocker_down(ray_W[s], occ), enemy, piece, victim);
   put_ray_capture(list, n, s, blocker_down(ray_S[s], occ), enemy, piece, victim);
@@ -29,7 +32,7 @@ inline void put_rook_ray_captures(Move_List& list, int& n, int s, U64 occ, U64 e
 }
 
 inline void put_bishop_ray_captures(Move_List& list, int& n, int s, U64 occ, U64 enemy, unsigned piece,
-                                    const uint8_t* victim) {
+                                    const uint8_t (&victim)[64]) {
   put_ray_capture(list, n, s, blocker_up(ray_NE[s], occ), enemy, piece, victim);
   put_ray_capture(list, n, s, blocker_up(ray_NW[s], occ), enemy, piece, victim);
   put_ray_capture(list, n, s, blocker_down(ray_SW[s], occ), enemy, piece, victim);
@@ -49,7 +52,7 @@ inline void put_promotions(Move_List& list, int& n, int from, int to, unsigned c
 void generate_captures_white(Move_List& list, const Bitboard& b) {
   int n = 0;
   const U64 occ = b.all_piece, enemy = b.all_black_piece;
-  const uint8_t* victim = b.black_name_from_coord;
+  const uint8_t(&victim)[64] = b.black_name_from_coord;
   for (U64 set = b.white_piece[PAWN]; set; set &= set - 1) {
     const int s = lowest_square(set);
     if (s >= 48) {
@@ -96,7 +99,7 @@ void generate_captures_white(Move_List& list, const Bitboard& b) {
 void generate_captures_black(Move_List& list, const Bitboard& b) {
   int n = 0;
   const U64 occ = b.all_piece, enemy = b.all_white_piece;
-  const uint8_t* victim = b.white_name_from_coord;
+  const uint8_t(&victim)[64] = b.white_name_from_coord;
   for (U64 set = b.black_piece[PAWN]; set; set &= set - 1) {
     const int s = lowest_square(set);
     if (s < 16) {

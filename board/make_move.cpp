@@ -2,6 +2,7 @@
 // the same toggles (castling in reverse order, which keeps even a FEN's king standing on
 // its rook square exact). Only the undo record's fields need saving.
 #include "board/make_move.h"
+
 #include "board/tables.h"
 
 Undo undo_stack[UNDO_STACK_SIZE];
@@ -98,7 +99,8 @@ void make_move_white(Undo undo[], Bitboard& b, int index, uint8_t ply, const Mov
       b.all_white_piece ^= square_bit[f] | square_bit[t];
       b.white_name_from_coord[t] = static_cast<uint8_t>(np);
       b.white_name_from_coord[f] = 0;
-      b.value_white_material = static_cast<uint16_t>(b.value_white_material + material_value[np] - material_value[PAWN]);
+      b.value_white_material =
+          static_cast<uint16_t>(b.value_white_material + material_value[np] - material_value[PAWN]);
       break;
     }
   }
@@ -164,7 +166,8 @@ void make_move_black(Undo undo[], Bitboard& b, int index, uint8_t ply, const Mov
       b.all_black_piece ^= square_bit[f] | square_bit[t];
       b.black_name_from_coord[t] = static_cast<uint8_t>(np);
       b.black_name_from_coord[f] = 0;
-      b.value_black_material = static_cast<uint16_t>(b.value_black_material + material_value[np] - material_value[PAWN]);
+      b.value_black_material =
+          static_cast<uint16_t>(b.value_black_material + material_value[np] - material_value[PAWN]);
       break;
     }
   }
@@ -218,7 +221,8 @@ void unmake_move_white(Undo undo[], Bitboard& b, int index, uint8_t ply, const M
       b.all_white_piece ^= square_bit[f] | square_bit[t];
       b.white_name_from_coord[f] = PAWN;
       b.white_name_from_coord[t] = 0;
-      b.value_white_material = static_cast<uint16_t>(b.value_white_material - material_value[np] + material_value[PAWN]);
+      b.value_white_material =
+          static_cast<uint16_t>(b.value_white_material - material_value[np] + material_value[PAWN]);
       if (k >= MOVE_CAPTURE_PROMOTION) {
         toggle_piece(b.all_black_piece, b.black_piece, x, t);
         b.value_black_material = static_cast<uint16_t>(b.value_black_material + material_value[x]);
@@ -267,7 +271,8 @@ void unmake_move_black(Undo undo[], Bitboard& b, int index, uint8_t ply, const M
       b.all_black_piece ^= square_bit[f] | square_bit[t];
       b.black_name_from_coord[f] = PAWN;
       b.black_name_from_coord[t] = 0;
-      b.value_black_material = static_cast<uint16_t>(b.value_black_material - material_value[np] + material_value[PAWN]);
+      b.value_black_material =
+          static_cast<uint16_t>(b.value_black_material - material_value[np] + material_value[PAWN]);
       if (k >= MOVE_CAPTURE_PROMOTION) {
         toggle_piece(b.all_white_piece, b.white_piece, x, t);
         b.value_white_material = static_cast<uint16_t>(b.value_white_material + material_value[x]);

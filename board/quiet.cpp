@@ -16,14 +16,16 @@ inline void put_quiet_set(Move_List& list, int& n, int from, U64 targets, unsign
   }
 }
 
-inline void put_rook_rays(Move_List& list, int& n, int s, U64 occ, unsigned piece, const int32_t history[7][64]) {
+inline void put_rook_rays(Move_List& list, int& n, int s, U64 occ, unsigned piece,
+                          const int32_t history[7][64]) {
   put_quiet_set(list, n, s, open_up(ray_N, s, occ), piece, history);
   put_quiet_set(list, n, s, open_down(ray_W, s, occ), piece, history);
   put_quiet_set(list, n, s, open_down(ray_S, s, occ), piece, history);
   put_quiet_set(list, n, s, open_up(ray_E, s, occ), piece, history);
 }
 
-inline void put_bishop_rays(Move_List& list, int& n, int s, U64 occ, unsigned piece, const int32_t history[7][64]) {
+inline void put_bishop_rays(Move_List& list, int& n, int s, U64 occ, unsigned piece,
+                            const int32_t history[7][64]) {
   put_quiet_set(list, n, s, open_up(ray_NE, s, occ), piece, history);
   put_quiet_set(list, n, s, open_up(ray_NW, s, occ), piece, history);
   put_quiet_set(list, n, s, open_down(ray_SW, s, occ), piece, history);
@@ -57,7 +59,8 @@ void generate_quiet_white(Move_List& list, const Bitboard& b) {
     put_rook_rays(list, n, s, occ, QUEEN, history);
     put_bishop_rays(list, n, s, occ, QUEEN, history);
   }
-  for (U64 set = b.white_piece[ROOK]; set; set &= set - 1) put_rook_rays(list, n, lowest_square(set), occ, ROOK, history);
+  for (U64 set = b.white_piece[ROOK]; set; set &= set - 1)
+    put_rook_rays(list, n, lowest_square(set), occ, ROOK, history);
   for (U64 set = b.white_piece[BISHOP]; set; set &= set - 1)
     put_bishop_rays(list, n, lowest_square(set), occ, BISHOP, history);
   for (U64 set = b.white_piece[KNIGHT]; set; set &= set - 1) {
@@ -94,7 +97,8 @@ void generate_quiet_black(Move_List& list, const Bitboard& b) {
     put_rook_rays(list, n, s, occ, QUEEN, history);
     put_bishop_rays(list, n, s, occ, QUEEN, history);
   }
-  for (U64 set = b.black_piece[ROOK]; set; set &= set - 1) put_rook_rays(list, n, lowest_square(set), occ, ROOK, history);
+  for (U64 set = b.black_piece[ROOK]; set; set &= set - 1)
+    put_rook_rays(list, n, lowest_square(set), occ, ROOK, history);
   for (U64 set = b.black_piece[BISHOP]; set; set &= set - 1)
     put_bishop_rays(list, n, lowest_square(set), occ, BISHOP, history);
   for (U64 set = b.black_piece[KNIGHT]; set; set &= set - 1) {

@@ -1,5 +1,7 @@
 #include "board/zobrist.h"
+
 #include <cstdlib>
+
 #include "board/tables.h"
 
 U64 zobrist_keys[2][7][64];
@@ -48,11 +50,13 @@ void update_hash_key(Bitboard& b, uint8_t colour, Move move, const Undo& undo) {
       break;
     case MOVE_CASTLING_Q:
       key ^= K[c][KING][t];
-      key ^= c == WHITE ? K[WHITE][ROOK][SQ_A1] ^ K[WHITE][ROOK][SQ_D1] : K[BLACK][ROOK][SQ_A8] ^ K[BLACK][ROOK][SQ_D8];
+      key ^= c == WHITE ? K[WHITE][ROOK][SQ_A1] ^ K[WHITE][ROOK][SQ_D1]
+                        : K[BLACK][ROOK][SQ_A8] ^ K[BLACK][ROOK][SQ_D8];
       break;
     case MOVE_CASTLING_K:
       key ^= K[c][KING][t];
-      key ^= c == WHITE ? K[WHITE][ROOK][SQ_H1] ^ K[WHITE][ROOK][SQ_F1] : K[BLACK][ROOK][SQ_H8] ^ K[BLACK][ROOK][SQ_F8];
+      key ^= c == WHITE ? K[WHITE][ROOK][SQ_H1] ^ K[WHITE][ROOK][SQ_F1]
+                        : K[BLACK][ROOK][SQ_H8] ^ K[BLACK][ROOK][SQ_F8];
       break;
     case MOVE_TAKING_PASSAGE:
       key ^= K[c][PAWN][t];

@@ -23,7 +23,8 @@ uint64_t perft_white(Bitboard& b, int depth, uint8_t ply) {
   uint64_t nodes = 0;
   for (int i = 0; i < list.end_list; ++i) {
     make_move_white(undo_stack, b, i, ply, list);
-    if (!king_check_white(b)) nodes += depth <= 1 ? 1 : perft_black(b, depth - 1, static_cast<uint8_t>(ply + 1));
+    if (!king_check_white(b))
+      nodes += depth <= 1 ? 1 : perft_black(b, depth - 1, static_cast<uint8_t>(ply + 1));
     unmake_move_white(undo_stack, b, i, ply, list);
   }
   return nodes;
@@ -36,7 +37,8 @@ uint64_t perft_black(Bitboard& b, int depth, uint8_t ply) {
   uint64_t nodes = 0;
   for (int i = 0; i < list.end_list; ++i) {
     make_move_black(undo_stack, b, i, ply, list);
-    if (!king_check_black(b)) nodes += depth <= 1 ? 1 : perft_white(b, depth - 1, static_cast<uint8_t>(ply + 1));
+    if (!king_check_black(b))
+      nodes += depth <= 1 ? 1 : perft_white(b, depth - 1, static_cast<uint8_t>(ply + 1));
     unmake_move_black(undo_stack, b, i, ply, list);
   }
   return nodes;
@@ -94,7 +96,8 @@ bool parse_depth(const char* s, int& depth) {
 int main(int argc, char** argv) {
   int depth;
   if (argc < 2 || !parse_depth(argv[1], depth)) {
-    std::printf("usage: zorva-perft DEPTH [FEN]   (DEPTH 0..%d; FEN defaults to the initial position)\n", MAX_DEPTH);
+    std::printf("usage: zorva-perft DEPTH [FEN]   (DEPTH 0..%d; FEN defaults to the initial position)\n",
+                MAX_DEPTH);
     return 2;
   }
   std::string line = "position fen ";

@@ -106,7 +106,8 @@ TEST(BoardZobrist, KeysAreDrawnFiveRandsEachBlackFirstSquareInnermost) {
 TEST(BoardZobrist, FullKeyIsPiecesSideCastlingAndEnPassantTerm) {
   init_zobrist_keys();
   Bitboard b = board_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  U64 expected = ZOBRIST_WHITE_MOVE ^ ZOBRIST_CASTLING_Q ^ ZOBRIST_CASTLING_K ^ ZOBRIST_CASTLING_q ^ ZOBRIST_CASTLING_k;
+  U64 expected =
+      ZOBRIST_WHITE_MOVE ^ ZOBRIST_CASTLING_Q ^ ZOBRIST_CASTLING_K ^ ZOBRIST_CASTLING_q ^ ZOBRIST_CASTLING_k;
   const uint8_t back_rank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
   for (int f = 0; f < 8; ++f) {
     expected ^= zobrist_keys[WHITE][back_rank[f]][f] ^ zobrist_keys[WHITE][PAWN][8 + f];

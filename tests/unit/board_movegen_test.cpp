@@ -66,9 +66,8 @@ TEST_F(BoardMoveGen, CaptureOrderAndScores) {
   Move_List list;
   generate_captures_white(list, b);
   EXPECT_EQ(list.end_captures, list.end_list);
-  EXPECT_EQ(texts(list, 0, list.end_list),
-            (Texts{"e5d6", "e5f6", "c1e2", "h8g7", "a1a4", "d4d6", "d4a4", "d4d2", "d4h4", "d4b6", "d4b2",
-                   "d4f2", "h1g2"}));
+  EXPECT_EQ(texts(list, 0, list.end_list), (Texts{"e5d6", "e5f6", "c1e2", "h8g7", "a1a4", "d4d6", "d4a4",
+                                                  "d4d2", "d4h4", "d4b6", "d4b2", "d4f2", "h1g2"}));
   const int scores[] = {39, 19, 8, 47, 16, 35, 15, 5, 25, 5, 15, 35, 4};
   for (int i = 0; i < list.end_list && i < 13; ++i) {
     EXPECT_EQ(list.scores[i], scores[i]) << text_of(list.moves[i]);

@@ -38,14 +38,14 @@ struct Perft_Case {
 const Perft_Case perft_cases[] = {
     {"initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
     {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862},
-    {"kiwipete variant (cross-checked)", "r3k2r/p1ppqpb1/bn2pnp1/3P4/1p2P3/2N2N2/PPPQBPPP/R3K2R w KQkq - 0 1", 3,
-     77716},
+    {"kiwipete variant (cross-checked)", "r3k2r/p1ppqpb1/bn2pnp1/3P4/1p2P3/2N2N2/PPPQBPPP/R3K2R w KQkq - 0 1",
+     3, 77716},
     {"rook endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
     {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
     {"promotions mirrored", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 4, 422333},
     {"discovered promotion", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
-    {"middlegame (cross-checked)", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3,
-     81467},
+    {"middlegame (cross-checked)", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+     3, 81467},
 };
 
 TEST(BoardPerft, CountsLeavesOfTheLegalTree) {
@@ -59,7 +59,8 @@ TEST(BoardPerft, CountsLeavesOfTheLegalTree) {
 ::testing::AssertionResult record_consistent(const Bitboard& b) {
   if (b.all_piece != (b.all_white_piece | b.all_black_piece) || (b.all_white_piece & b.all_black_piece))
     return ::testing::AssertionFailure() << "occupancy sets disagree";
-  if (b.white_piece[0] || b.black_piece[0]) return ::testing::AssertionFailure() << "piece set 0 is not empty";
+  if (b.white_piece[0] || b.black_piece[0])
+    return ::testing::AssertionFailure() << "piece set 0 is not empty";
   U64 white = 0, black = 0;
   for (int n = 1; n <= 6; ++n) {
     white |= b.white_piece[n];
