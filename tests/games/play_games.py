@@ -11,7 +11,9 @@ Faults, any of which fails the run:
   engine process ended during a game   exit status other than 0 at end of input
   clock below zero, or one move longer than --move-limit seconds
   WARNING lines (e.g. a legal move text rejected) and consistency-check lines
-  ("ERROR...", "white test_..."), which a normal search never writes
+  ("ERROR...", "white test_..."), except the root-score and best-move checks
+  of a search cut short by the engine's hard time limit, which it writes then
+  by design (they are counted on the game's line)
   anything on stderr from a native program
 
 Each game prints one line; the last line is "N passed, N failed" (games).
@@ -335,11 +337,11 @@ class Reference:
 
 
 class Game:
-    def __init__(self, number, title, opening, white, black):
+    def __init__(self, number, title, opening):
         self.number = number
         self.title = title
         self.opening = opening
-        self.players = {"w": white, "b": black}
+        self.players = {"w": None, "b": None}
         self.moves = []
         self.faults = []
         self.result = "*"
@@ -555,9 +557,10 @@ def main(argv=None):
                 print(f"      {position_line(game.moves)}")
             sys.stdout.flush()
     except (EngineGone, EngineTimeout, RuntimeError) as e:
-        # The referee or the reference opponent failed: the run proves nothing.
+        # The referee, the reference opponent or the harness failed: the run
+        # proves nothing.
         failed += 1
-        print(f"FAIL  reference engine problem: {e}")
+        print(f"FAIL  stopped, not a Zorva fault: {e}")
     finally:
         if referee_engine:
             referee_engine.finish(5, quit_line="quit")
@@ -576,11 +579,10 @@ def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env,
     engines = []
     if kind == "self":
         title = f"self-play from {' '.join(opening)}"
-        game = Game(number, title, opening, None, None)
     else:
         title = ("zorva (white) vs stockfish" if zorva_side == "w"
                  else "stockfish vs zorva (black)")
-        game = Game(number, title, opening, None, None)
+    game = Game(number, title, opening)
     if log:
         log(f"  game {number}: {title}")
     zorvas = []
@@ -589,9 +591,9 @@ def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env,
             if kind == "self" or side == zorva_side:
                 engine = Engine(f"zorva({side})", command, workdir, env)
                 engines.append(engine)
+                zorvas.append(engine)
                 handshake(engine, args.handshake_timeout)
                 player = Zorva(engine, args)
-                zorvas.append(engine)
             else:
                 engine = Engine(f"stockfish({side})", [stockfish], workdir, sf_env)
                 engines.append(engine)
@@ -602,17 +604,20 @@ def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env,
         if not any(e.args[0].startswith(z.name) for z in zorvas):
             raise
         game.faults.append(f"hang or lost output: {e}")
+        game.reason = "stopped on a fault"
     except EngineGone as e:
         if not any(e.args[0].startswith(z.name) for z in zorvas):
             raise
         game.faults.append(f"crash: {e}")
+        game.reason = "stopped on a fault"
     finally:
-        for side, engine in zip(("w", "b"), engines):
+        for engine in engines:
             if engine in zorvas:
                 # End of input is the normal end: exit status 0.
                 status = engine.finish(15 if wine else 5)
-                player = game.players.get(side)
-                if isinstance(player, Zorva):
+                player = next((p for p in game.players.values()
+                               if isinstance(p, Zorva) and p.engine is engine), None)
+                if player:
                     game.faults += player.audit_end()
                 if status is None:
                     game.faults.append(f"{engine.name} did not end after end of input (killed)")
