@@ -28,6 +28,8 @@ have wine || missing+=(wine)
 have cmake && have ctest || missing+=(cmake)
 [ -f /usr/src/googletest/googletest/CMakeLists.txt ] || missing+=(googletest)
 have python3 || missing+=(python3)
+# The game test's independent rules source and opponent (installed in /usr/games).
+have stockfish || [ -x /usr/games/stockfish ] || missing+=(stockfish)
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
