@@ -225,3 +225,12 @@ CASES = [
         "status": 1,
     },
 ]
+
+
+# Whole searches: hand-checked results, control during a search, recorded outputs.
+import os as _os
+import sys as _sys
+_sys.path.insert(0, _os.path.dirname(_os.path.abspath(__file__)))
+from search_cases import SEARCH_CASES  # noqa: E402
+
+CASES += SEARCH_CASES

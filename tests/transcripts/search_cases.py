@@ -1,0 +1,229 @@
+# Search transcripts: hand-checked facts of whole searches, search control while a search
+# runs, and the recorded output of fixed-depth searches. Expected output in Linux form.
+
+import os
+import re
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXPECTED = os.path.join(HERE, "expected")
+
+UCI_REPLY = (b"id name Zorva_r2_1_Beta_4_6_2010_QX\n"
+             b"id author Holvard Teskin\n"
+             b"option name Hash type spin default 1 min 1 max 1024\n"
+             b"uciok \n")
+READY = b"readyok \n\n"
+UNKNOWN = b"WARNING ! Unknown command\n"
+ILLEGAL_GO = b"Zorva: illegal go command. I am terminated.\n"
+TRACE_FILE = "_TEST_DEEPENING.txt"
+BESTMOVE = rb"bestmove [a-h][1-8][a-h][1-8][nbrq]?\n"
+
+# Speed figures depend on the machine; everything else in a depth-limited search does not.
+NPS_MASK = [(rb"info  nps -?\d+ ", b"info  nps N ")]
+
+
+def expected(name):
+    path = os.path.join(EXPECTED, name)
+    if not os.path.exists(path):
+        return b"<no recorded file " + name.encode() + b">"  # fails the case, loudly
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def check_lines(out):
+    return [l for l in out.split(b"\n") if l.startswith((b"ERROR", b"white test_"))]
+
+
+def ends_with_bestmove(out):
+    if not re.search(BESTMOVE + rb"\Z", out):
+        return "does not end with a bestmove line"
+    return None
+
+
+def quiet_search(out):
+    """A search that ran to its end without any consistency-check line."""
+    return ends_with_bestmove(out) or (f"check lines: {check_lines(out)[:3]!r}" if check_lines(out) else None)
+
+
+def iteration_lines(out):
+    return [l for l in out.split(b"\n") if l.startswith(b"info  nps ")]
+
+
+def stopped_then_ready(out):
+    """stop ended the search: a bestmove, then the readyok of an isready sent afterwards."""
+    if not out.endswith(b"\n" + READY):
+        return "no readyok after the search"
+    body = out[:-len(READY)]
+    err = ends_with_bestmove(body)
+    if err:
+        return err
+    if body.count(b"readyok") != 0:
+        return "an isready sent during the search was answered"
+    return None
+
+
+# Positions whose search explodes in one quiescence search (promotions everywhere).
+CROWDED = "k7/PPPPPPPP/8/8/8/8/pppppppp/7K w - - 0 1"
+QUEENS = "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/qqqqqqqq/qqqqqqqq/qqqqqqqq w - - 0 1"
+
+SEARCH_CASES = [
+    # --- hand-checked results
+    {
+        "name": "mate in one: score mate 1 and no further iteration",
+        "input": ["uci", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 5"],
+        "mask": NPS_MASK,
+        "stdout": UCI_REPLY + expected("mate_in_one.txt"),
+    },
+    {
+        "name": "black mates in one, shown from black's side",
+        "input": ["uci", "position fen r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "go depth 4"],
+        "mask": NPS_MASK,
+        "stdout": UCI_REPLY + expected("black_mate_in_one.txt"),
+    },
+    {
+        "name": "black to move: a white-negative score is shown positive",
+        "input": ["uci", "position fen 4k3/r7/8/8/8/8/8/4K3 b - - 0 1", "go depth 1"],
+        "mask": NPS_MASK,
+        "stdout": UCI_REPLY + expected("black_up_a_rook.txt"),
+    },
+    {
+        "name": "promotion letters in reports and bestmove, not in currmove",
+        "input": ["uci", "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "go depth 1"],
+        "mask": NPS_MASK,
+        "stdout": UCI_REPLY + expected("promotion.txt"),
+    },
+    {
+        "name": "mated root in a fresh process: empty line, bestmove a1a1",
+        "input": ["uci", "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 3"],
+        "stdout": UCI_REPLY + b"info  nps 0 depth 1 seldepth 0 score mate 0 nodes 0 pv \n"
+                              b"bestmove a1a1\n",
+    },
+    {
+        "name": "stalemated root repeats the previous search's bestmove",
+        "input": ["uci", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 1",
+                  "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3"],
+        "mask": NPS_MASK,
+        "stdout": UCI_REPLY + expected("mate_in_one.txt")
+        + b"info  nps N depth 1 seldepth 0 score cp 0 nodes 0 pv \n"
+          b"info  nps N depth 2 seldepth 0 score cp 0 nodes 0 pv \n"
+          b"info  nps N depth 3 seldepth 0 score cp 0 nodes 0 pv \n"
+          b"bestmove a1a8\n",
+    },
+    {
+        "name": "go depth 0 runs no iteration but still makes the trace file",
+        "input": ["uci", "position startpos", "go depth 0", "go depth 256"],
+        "stdout": UCI_REPLY + b"bestmove a1a1\nbestmove a1a1\n",
+        "files": {TRACE_FILE: b""},
+    },
+    {
+        "name": "ordinary searches write no check line",
+        "input": ["uci",
+                  "position startpos moves e2e4 c7c5 g1f3 d7d6", "go depth 6",
+                  "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                  "go depth 5",
+                  "position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "go depth 8",
+                  "isready"],
+        "check": lambda out: (quiet_search(out[:-len(READY)]) if out.endswith(READY)
+                              else "no readyok at the end"),
+        "files": {TRACE_FILE: b""},
+        "timeout": 60,
+    },
+    {
+        "name": "searches without a king or with a king en prise end normally",
+        "input": ["uci",
+                  "position fen 8/8/8/8/8/8/8/8 w - - 0 1", "go depth 3",
+                  "position fen 4k3/8/8/8/8/8/8/8 w - - 0 1", "go depth 3",
+                  "position fen 4k3/8/8/8/8/8/8/4K3 b - - 0 1", "go depth 3",
+                  "position fen 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "go depth 4",
+                  "position fen 4k3/8/8/8/8/8/8/4R1K1 b - - 0 1", "go depth 4",
+                  "isready"],
+        "check": lambda out: (None if out.endswith(READY) and out.count(b"bestmove ") == 5
+                              else "not every search ended with bestmove"),
+        "timeout": 60,
+    },
+    {
+        "name": "go movetime and clocks end with bestmove",
+        "input": ["uci", "position startpos", "go movetime 300", ("wait", BESTMOVE),
+                  "position startpos moves e2e4", "go wtime 3000 btime 3000 winc 100 binc 100",
+                  ("wait", BESTMOVE + rb"(.|\n)*" + BESTMOVE),
+                  "go btime 60000", ("wait", BESTMOVE + rb"(.|\n)*" + BESTMOVE + rb"(.|\n)*" + BESTMOVE),
+                  "isready"],
+        "check": lambda out: (None if out.endswith(READY) and out.count(b"bestmove ") == 3
+                              else "expected three searches and a readyok"),
+        "timeout": 60,
+    },
+
+    # --- search control while a search runs
+    {
+        "name": "isready during a search is swallowed; stop ends it",
+        "input": ["uci", "position startpos", "go infinite", ("sleep", 0.5), "isready",
+                  ("sleep", 0.5), "stop", ("wait", BESTMOVE), "isready"],
+        "check": stopped_then_ready,
+        "timeout": 30,
+    },
+    {
+        "name": "stop after a search too short to poll is an unknown command",
+        "input": ["uci", "position startpos", "go depth 1", ("wait", BESTMOVE), "stop", "isready"],
+        "check": lambda out: None if out.endswith(b"bestmove b1c3\n" + UNKNOWN + READY)
+        else "expected bestmove, the warning for stop, readyok",
+    },
+    {
+        "name": "crowded board: go movetime 100 answers promptly",
+        "input": ["uci", f"position fen {CROWDED}", "go movetime 100", ("wait", BESTMOVE), "isready"],
+        "check": lambda out: (ends_with_bestmove(out[:-len(READY)]) if out.endswith(READY)
+                              else "no readyok after the search"),
+        "timeout": 10,
+    },
+    {
+        "name": "crowded board: stop ends go infinite",
+        "input": ["uci", f"position fen {CROWDED}", "go infinite", ("sleep", 1.0), "stop",
+                  ("wait", BESTMOVE), "isready"],
+        "check": stopped_then_ready,
+        "timeout": 10,
+    },
+    {
+        "name": "board full of queens: quit ends go infinite",
+        "input": ["uci", f"position fen {QUEENS}", "go infinite", ("sleep", 1.0), "quit"],
+        "keep_open": True,
+        "check": lambda out: None if out.endswith(b"Zorva: quit command. I am terminated.\n")
+        and b"bestmove" not in out else "no quit message, or a bestmove",
+        "status": 1,
+        "timeout": 10,
+    },
+    {
+        "name": "end of input during a search: the search finishes, status 0",
+        "input": ["uci", "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                  "go depth 9"],
+        "check": quiet_search,
+        "timeout": 60,
+    },
+]
+
+# Every go line without a usable limit ends the program, whatever came before.
+for line in ["go", "go ponder", "go nodes 100000", "go mate 3", "go movestogo 30", "go winc 1000",
+             "go depth 255", "go wtime -1000 btime -1000", "gofoo", "go searchmoves e2e4"]:
+    SEARCH_CASES.append({
+        "name": f"illegal go: {line}",
+        "input": ["uci", "position startpos", line, "isready"],
+        "stdout": UCI_REPLY + ILLEGAL_GO,
+        "status": 1,
+    })
+
+# Fixed-depth searches recorded per program (the two builds draw different keys). Any change
+# to node counts or lines shows here; re-record only for an intended change of the search.
+RECORDED = [
+    ("opening", "position startpos", 8),
+    ("middlegame", "position fen r3k2r/pp1nqppp/2p1pn2/3pP3/1b1P4/2NB1N2/PPPQ1PPP/R3K2R w KQkq d6 0 9", 7),
+    ("endgame", "position fen 8/5pk1/6p1/1P5p/P6P/6P1/5PK1/8 w - - 0 40", 8),
+    ("promotions", "position fen 8/P1k5/8/8/8/8/5Kp1/8 w - - 0 1", 7),
+    ("black_to_move", "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5", 7),
+]
+for name, position, depth in RECORDED:
+    for platform in ("linux", "windows"):
+        SEARCH_CASES.append({
+            "name": f"recorded search {name} ({platform})",
+            "input": ["uci", position, f"go depth {depth}"],
+            "mask": NPS_MASK,
+            "stdout": UCI_REPLY + expected(f"{name}.{platform}.txt"),
+            "platforms": (platform,),
+            "timeout": 60,
+        })
