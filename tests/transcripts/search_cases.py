@@ -227,3 +227,45 @@ for name, position, depth in RECORDED:
             "platforms": (platform,),
             "timeout": 60,
         })
+
+
+def iteration_scores(out):
+    """The score part and the line of every iteration report, speed left out."""
+    return [re.sub(rb"^info  nps -?\d+ ", b"", l) for l in iteration_lines(out)]
+
+
+def position_case(name, lines, warnings, last_report):
+    """Position lines followed by one shallow search: its report shows what was set up."""
+    def check(out):
+        got = out.count(b"WARNING ! moves error\n")
+        if got != warnings:
+            return f"{got} move warnings, expected {warnings}"
+        reports = iteration_scores(out)
+        if not reports or reports[-1] != last_report:
+            return f"last iteration report {reports[-1:]!r}, expected {last_report!r}"
+        return None
+    return {"name": f"position: {name}", "input": ["uci"] + lines + ["go depth 1"], "check": check}
+
+
+PROMOTE = "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves "
+SEARCH_CASES += [
+    position_case("position foo sets up the initial position",
+                  ["position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "position foo"], 0,
+                  b"depth 1 seldepth 1 score cp 12 nodes 20 pv b1c3 "),
+    position_case("bare position", ["position"], 0, b"depth 1 seldepth 1 score cp 12 nodes 20 pv b1c3 "),
+    position_case("moves are played", ["position startpos moves e2e4 e7e5 g1f3"], 0,
+                  b"depth 1 seldepth 1 score cp 0 nodes 29 pv f8d6 "),
+    position_case("a move that does not exist warns and changes nothing",
+                  ["position startpos moves e2e5"], 1, b"depth 1 seldepth 1 score cp 12 nodes 20 pv b1c3 "),
+    position_case("two blanks between moves: the rest is misread",
+                  ["position startpos moves e2e4  e7e5"], 1, b"depth 1 seldepth 1 score cp 12 nodes 20 pv b8c6 "),
+    position_case("promotion to a knight", [PROMOTE + "a7a8n"], 0, b"depth 1 seldepth 1 score cp -410 nodes 5 pv e8d7 "),
+    position_case("promotion to a rook", [PROMOTE + "a7a8r"], 0, b"depth 1 seldepth 1 score cp -606 nodes 3 pv e8d7 "),
+    position_case("promotion without a letter is a queen", [PROMOTE + "a7a8"], 0,
+                  b"depth 1 seldepth 1 score cp -1199 nodes 3 pv e8d7 "),
+    position_case("a promotion letter after an ordinary move warns", ["position startpos moves e2e4n"], 1,
+                  b"depth 1 seldepth 1 score cp 12 nodes 20 pv b1c3 "),
+    position_case("the 256th move is recorded in place of the first",
+                  ["position startpos moves" + " g1f3 g8f6 f3g1 f6g8" * 64], 0,
+                  b"depth 1 seldepth 1 score cp 12 nodes 20 pv b1c3 "),
+]
