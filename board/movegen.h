@@ -9,3 +9,5 @@ void generate_captures_black(Move_List& list, const Bitboard& b);
 // Everything else, appended from end_list; quiet moves scored by history.
 void generate_quiet_white(Move_List& list, const Bitboard& b);
 void generate_quiet_black(Move_List& list, const Bitboard& b);
+// Both generators for the side to move, for callers outside the search.
+void generate_moves(Move_List& list, const Bitboard& b);

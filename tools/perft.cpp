@@ -48,13 +48,7 @@ uint64_t perft_black(Bitboard& b, int depth, uint8_t ply) {
 uint64_t perft_root(Bitboard& b, int depth) {
   const bool white = b.colour_move != 0;
   Move_List list;
-  if (white) {
-    generate_captures_white(list, b);
-    generate_quiet_white(list, b);
-  } else {
-    generate_captures_black(list, b);
-    generate_quiet_black(list, b);
-  }
+  generate_moves(list, b);
   uint64_t total = 0;
   for (int i = 0; i < list.end_list; ++i) {
     uint64_t nodes = 0;

@@ -28,13 +28,7 @@ void play_move_text(const char move[4], char promotion, Bitboard& b) {
   unsigned to = 8 * (move[3] - '1') + (move[2] - 'a');
 
   Move_List list;
-  if (b.colour_move == 1) {
-    generate_captures_white(list, b);
-    generate_quiet_white(list, b);
-  } else {
-    generate_captures_black(list, b);
-    generate_quiet_black(list, b);
-  }
+  generate_moves(list, b);
   int i = 0;
   while (i < list.end_list && !(move_from(list.moves[i]) == from && move_to(list.moves[i]) == to)) ++i;
   if (i == list.end_list) return reject_move();

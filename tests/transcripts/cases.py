@@ -2,21 +2,17 @@
 # Expected output is written in Linux form ("\n"); the runner turns it into
 # "\r\n" for the Windows program.
 
+import os
 import re
+import sys
 
-UCI_REPLY = (b"id name Zorva_r2_1_Beta_4_6_2010_QX\n"
-             b"id author Holvard Teskin\n"
-             b"option name Hash type spin default 1 min 1 max 1024\n"
-             b"uciok \n")
-READY = b"readyok \n\n"
-UNKNOWN = b"WARNING ! Unknown command\n"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from common import BESTMOVE, READY, TRACE_FILE, UCI_REPLY, UNKNOWN  # noqa: E402
+
 
 # "освобождать нечего " in Windows-1251: resize of a table that was never made.
 NOTHING_TO_FREE = (b"\xee\xf1\xe2\xee\xe1\xee\xe6\xe4\xe0\xf2\xfc "
                    b"\xed\xe5\xf7\xe5\xe3\xee \n")
-
-TRACE_FILE = "_TEST_DEEPENING.txt"
-BESTMOVE = rb"bestmove [a-h][1-8][a-h][1-8][nbrq]?\n"
 
 
 def search_ended(out, checks_quiet=True):
@@ -228,9 +224,6 @@ CASES = [
 
 
 # Whole searches: hand-checked results, control during a search, recorded outputs.
-import os as _os
-import sys as _sys
-_sys.path.insert(0, _os.path.dirname(_os.path.abspath(__file__)))
 from search_cases import SEARCH_CASES  # noqa: E402
 
 CASES += SEARCH_CASES

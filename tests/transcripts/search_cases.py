@@ -4,18 +4,12 @@
 import os
 import re
 
+from common import BESTMOVE, READY, TRACE_FILE, UCI_REPLY, UNKNOWN
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXPECTED = os.path.join(HERE, "expected")
 
-UCI_REPLY = (b"id name Zorva_r2_1_Beta_4_6_2010_QX\n"
-             b"id author Holvard Teskin\n"
-             b"option name Hash type spin default 1 min 1 max 1024\n"
-             b"uciok \n")
-READY = b"readyok \n\n"
-UNKNOWN = b"WARNING ! Unknown command\n"
 ILLEGAL_GO = b"Zorva: illegal go command. I am terminated.\n"
-TRACE_FILE = "_TEST_DEEPENING.txt"
-BESTMOVE = rb"bestmove [a-h][1-8][a-h][1-8][nbrq]?\n"
 
 # Speed figures depend on the machine; everything else in a depth-limited search does not.
 NPS_MASK = [(rb"info  nps -?\d+ ", b"info  nps N ")]
