@@ -18,12 +18,12 @@ int32_t static_score(const Bitboard& b) {
 // Shared entry of both colours: the safety poll and the leaf cases. Returns true when the
 // node ends at once with its stand-pat value.
 static bool quiescence_leaf(const Bitboard& b, uint8_t ply, uint8_t pv, int32_t& sp) {
+  sp = static_score(b);
+  if (search_state.stop == 1) return true;
   if (++search_state.quiescence_poll_count >= QUIESCENCE_POLL_INTERVAL) {
     search_state.quiescence_poll_count = 0;
     polling_step(search_state);
   }
-  sp = static_score(b);
-  if (search_state.stop == 1) return true;
   if (ply >= MAX_PLY) {
     if (pv == 1) finish_line(ply, sp);
     return true;

@@ -21,7 +21,7 @@ bool on_board(char file, char rank) { return file >= 'a' && file <= 'h' && rank 
 
 }  // namespace
 
-void play_move_text(const char move[4], char promotion, Bitboard& b) {
+void play_move_text(const char move[4], int promotion, Bitboard& b) {
   // Text outside a1..h8 would name some other square: refuse it.
   if (!on_board(move[0], move[1]) || !on_board(move[2], move[3])) return reject_move();
   unsigned from = 8 * (move[1] - '1') + (move[0] - 'a');
@@ -35,7 +35,7 @@ void play_move_text(const char move[4], char promotion, Bitboard& b) {
 
   int offset;
   switch (promotion) {
-    case 0: case 'q': offset = 0; break;
+    case NO_PROMOTION_LETTER: case 'q': offset = 0; break;
     case 'r': offset = 1; break;
     case 'b': offset = 2; break;
     case 'n': offset = 3; break;
@@ -72,10 +72,10 @@ void position_command(const std::string& line) {
   uint8_t n = 0;
   const size_t length = line.size();
   while (o + 3u < length) {
-    char promotion = 0;
+    int promotion = NO_PROMOTION_LETTER;
     const char* text = line.c_str() + o;
     if (o + 4u < length && line[o + 4] != ' ') {
-      promotion = line[o + 4];
+      promotion = static_cast<unsigned char>(line[o + 4]);
       ++o;
     }
     play_move_text(text, promotion, bitboard);

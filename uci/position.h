@@ -11,6 +11,8 @@ extern uint16_t game_count;
 extern const char START_LINE[];
 
 void position_command(const std::string& line);
-// Plays one move given as text ("e2e4", promotion letter or 0), or writes
-// "WARNING ! moves error" and leaves the position as it was.
-void play_move_text(const char move[4], char promotion, Bitboard& b);
+constexpr int NO_PROMOTION_LETTER = -1;
+
+// Plays one move given as text ("e2e4", and the character after it or NO_PROMOTION_LETTER),
+// or writes "WARNING ! moves error" and leaves the position as it was.
+void play_move_text(const char move[4], int promotion, Bitboard& b);

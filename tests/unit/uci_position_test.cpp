@@ -203,3 +203,11 @@ TEST(PositionCommand, TheCounterWrapsAfter255Moves) {
   EXPECT_EQ(game_keys[0], start_key);
   EXPECT_EQ(game_keys[255], game_keys[3]);  // after f6g8's predecessors: same cycle position
 }
+
+TEST(PositionCommand, AControlCharacterAfterAMoveIsNoPromotionLetter) {
+  init_zobrist_keys();
+  testing::internal::CaptureStdout();
+  position_command(std::string("position startpos moves e2e4\0", 29));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING ! moves error\n");
+  EXPECT_EQ(bitboard.colour_move, 1);
+}
