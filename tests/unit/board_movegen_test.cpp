@@ -136,6 +136,10 @@ TEST_F(BoardMoveGen, CastlingNeedsRightEmptySquaresAndSafeKingPath) {
       {"r3k2r/7P/8/8/8/8/8/R3K2R b KQkq - 0 1", true, false},    // pawn on g8
       {"rn2k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", false, true},    // b8 occupied
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQk - 0 1", false, true},      // right gone
+      // Rights a FEN grants without the rook in its corner: castling would conjure pieces.
+      {"4k3/8/8/8/8/8/8/4K3 w KQ - 0 1", false, false},
+      {"4k3/8/8/8/8/8/8/N3K2P w KQ - 0 1", false, false},
+      {"n3k2p/8/8/8/8/8/8/4K3 b kq - 0 1", false, false},
   };
   for (const Castle_Case& c : cases) {
     Bitboard b = board_from_fen(c.fen);

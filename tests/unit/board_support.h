@@ -23,13 +23,7 @@ inline Bitboard board_from_fen(const std::string& fen) {
 // Both generators, for the side to move.
 inline Move_List all_moves(const Bitboard& b) {
   Move_List list;
-  if (b.colour_move) {
-    generate_captures_white(list, b);
-    generate_quiet_white(list, b);
-  } else {
-    generate_captures_black(list, b);
-    generate_quiet_black(list, b);
-  }
+  generate_moves(list, b);
   return list;
 }
 
