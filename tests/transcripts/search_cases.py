@@ -228,7 +228,7 @@ def iteration_scores(out):
     return [re.sub(rb"^info  nps -?\d+ ", b"", l) for l in iteration_lines(out)]
 
 
-def position_case(name, lines, warnings, last_report):
+def position_case(name, lines, warnings, last_report, depth=1):
     """Position lines followed by one shallow search: its report shows what was set up."""
     def check(out):
         got = out.count(b"WARNING ! moves error\n")
@@ -238,7 +238,7 @@ def position_case(name, lines, warnings, last_report):
         if not reports or reports[-1] != last_report:
             return f"last iteration report {reports[-1:]!r}, expected {last_report!r}"
         return None
-    return {"name": f"position: {name}", "input": ["uci"] + lines + ["go depth 1"], "check": check}
+    return {"name": f"position: {name}", "input": ["uci"] + lines + [f"go depth {depth}"], "check": check}
 
 
 PROMOTE = "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves "
@@ -259,6 +259,13 @@ SEARCH_CASES += [
                   b"depth 1 seldepth 1 score cp -1199 nodes 3 pv e8d7 "),
     position_case("a promotion letter after an ordinary move warns", ["position startpos moves e2e4n"], 1,
                   b"depth 1 seldepth 1 score cp 12 nodes 20 pv b1c3 "),
+    # A rook down, black steps back to the game's first position: a draw, so it is best.
+    position_case("a line back to a game position scores 0",
+                  ["position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 moves a1a2 e8d8 a2a1"], 0,
+                  b"depth 2 seldepth 1 score cp 0 nodes 27 pv d8e8 ", depth=2),
+    position_case("without that game history the same move is no draw",
+                  ["position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 moves a1a2 e8d8 a2a3"], 0,
+                  b"depth 2 seldepth 2 score cp -607 nodes 32 pv d8c7 e1d2 ", depth=2),
     position_case("the 256th move is recorded in place of the first",
                   ["position startpos moves" + " g1f3 g8f6 f3g1 f6g8" * 64], 0,
                   b"depth 1 seldepth 1 score cp 12 nodes 20 pv b1c3 "),
