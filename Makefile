@@ -32,7 +32,8 @@ $(PRESETS:%=test-%): test-%: build-%
 
 run: deps
 	@$(MAKE) --no-print-directory build-linux32 build-win64
-	exec build/linux32/zorva
+	@# "quit" ends the engine with status 1: that is a normal end here.
+	@build/linux32/zorva || [ $$? -eq 1 ]
 
 clean:
 	rm -rf build
