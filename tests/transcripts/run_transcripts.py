@@ -58,24 +58,24 @@ class Case:
     KEYS = {"name", "input", "keep_open", "stdout", "stdout_re", "check", "mask",
             "status", "files", "platforms", "timeout", "launcher"}
 
-    def __init__(self, spec):
-        unknown = set(spec) - self.KEYS
+    def __init__(self, fields):
+        unknown = set(fields) - self.KEYS
         if unknown:
-            raise ValueError(f"case {spec.get('name')!r}: unknown fields {sorted(unknown)}")
-        self.name = spec["name"]
-        self.steps = list(spec.get("input", []))
-        self.keep_open = spec.get("keep_open", False)
-        self.stdout = spec.get("stdout")
-        self.stdout_re = spec.get("stdout_re")
-        self.check = spec.get("check")
+            raise ValueError(f"case {fields.get('name')!r}: unknown fields {sorted(unknown)}")
+        self.name = fields["name"]
+        self.steps = list(fields.get("input", []))
+        self.keep_open = fields.get("keep_open", False)
+        self.stdout = fields.get("stdout")
+        self.stdout_re = fields.get("stdout_re")
+        self.check = fields.get("check")
         if sum(x is not None for x in (self.stdout, self.stdout_re, self.check)) > 1:
             raise ValueError(f"case {self.name!r}: give one of stdout, stdout_re, check")
-        self.mask = [(re.compile(p), r) for p, r in spec.get("mask", [])]
-        self.status = spec.get("status", 0)
-        self.files = spec.get("files", {})
-        self.platforms = tuple(spec.get("platforms", PLATFORMS))
-        self.timeout = float(spec.get("timeout", DEFAULT_TIMEOUT))
-        self.launcher = spec.get("launcher")
+        self.mask = [(re.compile(p), r) for p, r in fields.get("mask", [])]
+        self.status = fields.get("status", 0)
+        self.files = fields.get("files", {})
+        self.platforms = tuple(fields.get("platforms", PLATFORMS))
+        self.timeout = float(fields.get("timeout", DEFAULT_TIMEOUT))
+        self.launcher = fields.get("launcher")
         for step in self.steps:
             if isinstance(step, str):
                 continue
@@ -85,9 +85,9 @@ class Case:
 
 
 def load_cases(path):
-    spec = importlib.util.spec_from_file_location("transcript_cases", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("transcript_cases", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     cases = [Case(c) for c in module.CASES]
     names = [c.name for c in cases]
     dupes = sorted({n for n in names if names.count(n) > 1})

@@ -56,9 +56,9 @@ class RunnerTest(unittest.TestCase):
                                      keep=False)
         return rt.Runner(args)
 
-    def run_case(self, **spec):
-        spec.setdefault("name", "t")
-        error, _ = self.runner().run(rt.Case(spec))
+    def run_case(self, **fields):
+        fields.setdefault("name", "t")
+        error, _ = self.runner().run(rt.Case(fields))
         return error
 
     def test_passing_cases(self):
@@ -76,9 +76,9 @@ class RunnerTest(unittest.TestCase):
             dict(input=["echo q", "exit 1"], keep_open=True, stdout=b"q\n", status=1),
             dict(input=["echo c"], check=lambda out: None if out == b"c\neof\n" else "bad"),
         ]
-        for spec in table:
-            with self.subTest(spec=spec):
-                self.assertIsNone(self.run_case(**spec))
+        for fields in table:
+            with self.subTest(fields=fields):
+                self.assertIsNone(self.run_case(**fields))
 
     def test_failing_cases_are_reported(self):
         table = [
@@ -94,9 +94,9 @@ class RunnerTest(unittest.TestCase):
             (dict(input=["stderr"], stdout=b"eof\n"), "wrote to stderr"),
             (dict(input=[("wait", rb"never")], stdout=b"eof\n", timeout=1), "never matched"),
         ]
-        for spec, message in table:
-            with self.subTest(spec=spec):
-                error = self.run_case(**spec)
+        for fields, message in table:
+            with self.subTest(fields=fields):
+                error = self.run_case(**fields)
                 self.assertIsNotNone(error)
                 self.assertIn(message, error)
 
@@ -113,8 +113,8 @@ class RunnerTest(unittest.TestCase):
     def test_windows_line_ends(self):
         r = self.runner("windows")
         with tempfile.TemporaryDirectory() as d:
-            def problems(spec, out):
-                return r._compare(rt.Case(dict(name="w", **spec)), 0, out, d)
+            def problems(fields, out):
+                return r._compare(rt.Case(dict(name="w", **fields)), 0, out, d)
 
             self.assertEqual(problems(dict(stdout=b"a\n\n"), b"a\r\n\r\n"), [])
             self.assertTrue(problems(dict(stdout=b"a\n"), b"a\n"))
@@ -124,11 +124,11 @@ class RunnerTest(unittest.TestCase):
                                       b"a\r\n"), [])
 
     def test_bad_tables_are_rejected(self):
-        for spec in (dict(name="x", stdot=b""),
+        for fields in (dict(name="x", stdot=b""),
                      dict(name="x", stdout=b"", stdout_re=b""),
                      dict(name="x", input=[("type", b"a")])):
-            with self.subTest(spec=spec), self.assertRaises(ValueError):
-                rt.Case(spec)
+            with self.subTest(fields=fields), self.assertRaises(ValueError):
+                rt.Case(fields)
 
     def test_engine_table_loads(self):
         here = os.path.dirname(os.path.abspath(__file__))
