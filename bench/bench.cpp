@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
 #define dup _dup
@@ -17,8 +16,6 @@
 #include <unistd.h>
 #endif
 
-#include "board/zobrist.h"
-#include "hash/hash.h"
 #include "search/search_state.h"
 #include "uci/command_loop.h"
 
