@@ -28,6 +28,9 @@ constexpr U64 ray_NW(int s) { return ray(s, -1, 1); }
 constexpr U64 ray_SE(int s) { return ray(s, 1, -1); }
 constexpr U64 ray_SW(int s) { return ray(s, -1, -1); }
 
+constexpr U64 rook_lines(int s) { return ray_N(s) | ray_S(s) | ray_E(s) | ray_W(s); }
+constexpr U64 bishop_lines(int s) { return ray_NE(s) | ray_NW(s) | ray_SE(s) | ray_SW(s); }
+
 constexpr U64 knight_attack(int s) {
   const int f = s % 8, r = s / 8;
   return bit_at(f + 1, r + 2) | bit_at(f + 2, r + 1) | bit_at(f + 2, r - 1) | bit_at(f + 1, r - 2) |
@@ -69,6 +72,9 @@ inline constexpr U64 ray_NE[64] = {ZORVA_SQUARES_0_63(tables_rule::ray_NE)};
 inline constexpr U64 ray_NW[64] = {ZORVA_SQUARES_0_63(tables_rule::ray_NW)};
 inline constexpr U64 ray_SE[64] = {ZORVA_SQUARES_0_63(tables_rule::ray_SE)};
 inline constexpr U64 ray_SW[64] = {ZORVA_SQUARES_0_63(tables_rule::ray_SW)};
+// All four rays of a kind together: no piece on them, no ray of that kind reaches one.
+inline constexpr U64 rook_lines[64] = {ZORVA_SQUARES_0_63(tables_rule::rook_lines)};
+inline constexpr U64 bishop_lines[64] = {ZORVA_SQUARES_0_63(tables_rule::bishop_lines)};
 inline constexpr U64 knight_attack[64] = {ZORVA_SQUARES_0_63(tables_rule::knight_attack)};
 inline constexpr U64 king_attack[64] = {ZORVA_SQUARES_0_63(tables_rule::king_attack)};
 // Only 56 entries: index with the square of a pawn below rank 8, never 56 or more.
