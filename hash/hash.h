@@ -30,6 +30,8 @@ class Hash {
   void free_hash();
 
   void look_hash_move(U64 key, Move_List& list, uint8_t& found);
+  // The slot's move when its move half holds this key.
+  bool find_hash_move(U64 key, Move& move);
   int32_t look_hash_score_white(U64 key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
   int32_t look_hash_score_black(U64 key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
   void save_best_hash_move(uint8_t index, U64 key, const Move_List& list, int32_t score, uint8_t flag,

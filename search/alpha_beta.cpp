@@ -72,12 +72,12 @@ bool reducible(const Move_List& list, int i, uint8_t ply, uint8_t d, uint8_t chk
          in_check == 0 && d - ply >= 3;
 }
 
-void order_moves(Move_List& list, const Bitboard& b, uint8_t ply) {
-  sort_section(list, 0, list.end_captures);
-  sort_section(list, list.end_captures, list.end_list);
-  place_killers(list, ply, killer_start(list));
-  uint8_t found = 0;
-  hash_table.look_hash_move(b.hash_key, list, found);
+// Sorted captures, then the quiet moves by history, killers behind the first capture, the
+// hash move first; each move is selected only when the node comes to it.
+void order_moves(Move_List& list, Move_Order& order, const Bitboard& b, uint8_t ply) {
+  Move hash_move = 0;
+  const bool hit = hash_table.find_hash_move(b.hash_key, hash_move);
+  start_order(list, order, ply, hit, hash_move);
 }
 
 }  // namespace
@@ -137,7 +137,8 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
   Move_List list;
   generate_captures_white(list, b);
   generate_quiet_white(list, b);
-  order_moves(list, b, ply);
+  Move_Order order;
+  order_moves(list, order, b, ply);
 
   const U64 key = b.hash_key;
   PV_Line line;
@@ -145,6 +146,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
   int best_index = 0, alpha_index = 0;
   uint8_t legal = 0, raised = 0;
   for (int i = 0; i < list.end_list; ++i) {
+    next_in_order(list, order, i);
     Move move = list.moves[i];
     make_move_white(undo_stack, b, i, ply, list);
     ++state.moves_made;
@@ -264,7 +266,8 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
   Move_List list;
   generate_captures_black(list, b);
   generate_quiet_black(list, b);
-  order_moves(list, b, ply);
+  Move_Order order;
+  order_moves(list, order, b, ply);
 
   const U64 key = b.hash_key;
   PV_Line line;
@@ -272,6 +275,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
   int best_index = 0, beta_index = 0;
   uint8_t legal = 0, raised = 0;
   for (int i = 0; i < list.end_list; ++i) {
+    next_in_order(list, order, i);
     Move move = list.moves[i];
     make_move_black(undo_stack, b, i, ply, list);
     ++state.moves_made;
