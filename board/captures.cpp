@@ -18,7 +18,7 @@ inline void put_capture(Move_List& list, int& n, int from, int to, unsigned piec
 
 inline void put_leaper_captures(Move_List& list, int& n, int from, U64 targets, unsigned piece,
                                 const uint8_t (&victim)[64]) {
-  for (; targets; targets &= targets - 1) put_capture(list, n, from, lowest_square(targets), piece, victim);
+  for_each_square(targets, [&](int to) __attribute__((always_inline)) { put_capture(list, n, from, to, piece, victim); });
 }
 
 // A ray yields a capture only when its nearest piece is an enemy. A ray holding no enemy
@@ -95,19 +95,19 @@ void generate_captures_white(Move_List& list, const Bitboard& b) {
       put_promotions(list, n, s, to, victim[to], MOVE_CAPTURE_PROMOTION);
     }
   }
-  for (U64 set = b.white_piece[KNIGHT]; set; set &= set - 1) {
-    const int s = lowest_square(set);
+  for_each_square(b.white_piece[KNIGHT], [&](int s) __attribute__((always_inline)) {
     put_leaper_captures(list, n, s, knight_attack[s] & enemy, KNIGHT, victim);
-  }
-  for (U64 set = b.white_piece[BISHOP]; set; set &= set - 1)
-    put_bishop_ray_captures(list, n, lowest_square(set), occ, enemy, BISHOP, victim);
-  for (U64 set = b.white_piece[ROOK]; set; set &= set - 1)
-    put_rook_ray_captures(list, n, lowest_square(set), occ, enemy, ROOK, victim);
-  for (U64 set = b.white_piece[QUEEN]; set; set &= set - 1) {
-    const int s = lowest_square(set);
+  });
+  for_each_square(b.white_piece[BISHOP], [&](int s) __attribute__((always_inline)) {
+    put_bishop_ray_captures(list, n, s, occ, enemy, BISHOP, victim);
+  });
+  for_each_square(b.white_piece[ROOK], [&](int s) __attribute__((always_inline)) {
+    put_rook_ray_captures(list, n, s, occ, enemy, ROOK, victim);
+  });
+  for_each_square(b.white_piece[QUEEN], [&](int s) __attribute__((always_inline)) {
     put_rook_ray_captures(list, n, s, occ, enemy, QUEEN, victim);
     put_bishop_ray_captures(list, n, s, occ, enemy, QUEEN, victim);
-  }
+  });
   if (b.white_piece[KING]) {
     const int s = lowest_square(b.white_piece[KING]);
     put_leaper_captures(list, n, s, king_attack[s] & enemy, KING, victim);
@@ -143,19 +143,19 @@ void generate_captures_black(Move_List& list, const Bitboard& b) {
         put_move(list, n, pack_move(PAWN, MOVE_TAKING_PASSAGE, s, e, PAWN), SCORE_SPECIAL);
     }
   }
-  for (U64 set = b.black_piece[KNIGHT]; set; set &= set - 1) {
-    const int s = lowest_square(set);
+  for_each_square(b.black_piece[KNIGHT], [&](int s) __attribute__((always_inline)) {
     put_leaper_captures(list, n, s, knight_attack[s] & enemy, KNIGHT, victim);
-  }
-  for (U64 set = b.black_piece[BISHOP]; set; set &= set - 1)
-    put_bishop_ray_captures(list, n, lowest_square(set), occ, enemy, BISHOP, victim);
-  for (U64 set = b.black_piece[ROOK]; set; set &= set - 1)
-    put_rook_ray_captures(list, n, lowest_square(set), occ, enemy, ROOK, victim);
-  for (U64 set = b.black_piece[QUEEN]; set; set &= set - 1) {
-    const int s = lowest_square(set);
+  });
+  for_each_square(b.black_piece[BISHOP], [&](int s) __attribute__((always_inline)) {
+    put_bishop_ray_captures(list, n, s, occ, enemy, BISHOP, victim);
+  });
+  for_each_square(b.black_piece[ROOK], [&](int s) __attribute__((always_inline)) {
+    put_rook_ray_captures(list, n, s, occ, enemy, ROOK, victim);
+  });
+  for_each_square(b.black_piece[QUEEN], [&](int s) __attribute__((always_inline)) {
     put_rook_ray_captures(list, n, s, occ, enemy, QUEEN, victim);
     put_bishop_ray_captures(list, n, s, occ, enemy, QUEEN, victim);
-  }
+  });
   if (b.black_piece[KING]) {
     const int s = lowest_square(b.black_piece[KING]);
     put_leaper_captures(list, n, s, king_attack[s] & enemy, KING, victim);

@@ -3,30 +3,25 @@
 // its rook square exact). Only the undo record's fields need saving.
 #include "board/make_move.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "board/tables.h"
 
 Undo undo_stack[UNDO_STACK_SIZE];
 
 namespace {
 
-inline void save_undo(Undo& u, const Bitboard& b) {
-  u.taking_passage_yes = b.taking_passage_yes;
-  u.taking_passage_x = b.taking_passage_x;
-  u.taking_passage_y = b.taking_passage_y;
-  u.castling_Q = b.castling_Q;
-  u.castling_K = b.castling_K;
-  u.castling_q = b.castling_q;
-  u.castling_k = b.castling_k;
+static_assert(offsetof(Bitboard, castling_k) == offsetof(Bitboard, colour_move) + 7 && sizeof(Undo) == 8,
+              "the undo record is the record's bytes colour_move..castling_k");
+
+__attribute__((always_inline)) inline void save_undo(Undo& u, const Bitboard& b) {
+  std::memcpy(&u, reinterpret_cast<const unsigned char*>(&b) + offsetof(Bitboard, colour_move), sizeof u);
 }
 
-inline void restore_undo(const Undo& u, Bitboard& b) {
-  b.taking_passage_yes = u.taking_passage_yes;
-  b.taking_passage_x = u.taking_passage_x;
-  b.taking_passage_y = u.taking_passage_y;
-  b.castling_Q = u.castling_Q;
-  b.castling_K = u.castling_K;
-  b.castling_q = u.castling_q;
-  b.castling_k = u.castling_k;
+// Also puts back colour_move, which each unmake then sets itself.
+__attribute__((always_inline)) inline void restore_undo(const Undo& u, Bitboard& b) {
+  std::memcpy(reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move), &u, sizeof u);
 }
 
 // Moves a piece of one side between two squares (either direction: XOR on the sets).
@@ -188,8 +183,8 @@ void unmake_move_white(Undo undo[], Bitboard& b, int index, uint8_t ply, const M
   const Move m = list.moves[index];
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
-  b.colour_move = 1;
   restore_undo(undo[ply], b);
+  b.colour_move = 1;
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
@@ -238,8 +233,8 @@ void unmake_move_black(Undo undo[], Bitboard& b, int index, uint8_t ply, const M
   const Move m = list.moves[index];
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
-  b.colour_move = 0;
   restore_undo(undo[ply], b);
+  b.colour_move = 0;
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);

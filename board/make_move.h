@@ -3,8 +3,10 @@
 #include "board/bitboard.h"
 #include "board/move.h"
 
-// State that cannot be recomputed from the move word, saved per ply.
+// State that cannot be recomputed from the move word, saved per ply: the record's eight
+// bytes from colour_move to castling_k, copied in one piece.
 struct Undo {
+  uint8_t colour_move;
   uint8_t taking_passage_yes;
   uint8_t taking_passage_x;
   uint8_t taking_passage_y;

@@ -10,10 +10,9 @@ namespace {
 // Quiet moves are scored by the mover's history for (piece, to-square) as it stands now.
 inline void put_quiet_set(Move_List& list, int& n, int from, U64 targets, unsigned piece,
                           const int32_t history[7][64]) {
-  for (; targets; targets &= targets - 1) {
-    const int to = lowest_square(targets);
+  for_each_square(targets, [&](int to) __attribute__((always_inline)) {
     put_move(list, n, pack_move(0, MOVE_QUIET, from, to, piece), history[piece][to]);
-  }
+  });
 }
 
 inline void put_rook_rays(Move_List& list, int& n, int s, U64 occ, unsigned piece,
@@ -56,19 +55,19 @@ void generate_quiet_white(Move_List& list, const Bitboard& b) {
         !square_attacked_by_black(SQ_F1, b) && !square_attacked_by_black(SQ_G1, b))
       put_move(list, n, pack_move(0, MOVE_CASTLING_K, k, SQ_G1, KING), SCORE_SPECIAL);
   }
-  for (U64 set = b.white_piece[QUEEN]; set; set &= set - 1) {
-    const int s = lowest_square(set);
+  for_each_square(b.white_piece[QUEEN], [&](int s) __attribute__((always_inline)) {
     put_rook_rays(list, n, s, occ, QUEEN, history);
     put_bishop_rays(list, n, s, occ, QUEEN, history);
-  }
-  for (U64 set = b.white_piece[ROOK]; set; set &= set - 1)
-    put_rook_rays(list, n, lowest_square(set), occ, ROOK, history);
-  for (U64 set = b.white_piece[BISHOP]; set; set &= set - 1)
-    put_bishop_rays(list, n, lowest_square(set), occ, BISHOP, history);
-  for (U64 set = b.white_piece[KNIGHT]; set; set &= set - 1) {
-    const int s = lowest_square(set);
+  });
+  for_each_square(b.white_piece[ROOK], [&](int s) __attribute__((always_inline)) {
+    put_rook_rays(list, n, s, occ, ROOK, history);
+  });
+  for_each_square(b.white_piece[BISHOP], [&](int s) __attribute__((always_inline)) {
+    put_bishop_rays(list, n, s, occ, BISHOP, history);
+  });
+  for_each_square(b.white_piece[KNIGHT], [&](int s) __attribute__((always_inline)) {
     put_quiet_set(list, n, s, knight_attack[s] & empty, KNIGHT, history);
-  }
+  });
   for (U64 set = b.white_piece[PAWN]; set; set &= set - 1) {
     const int s = lowest_square(set);
     // From rank 7 the push promotes (a capture-generator move); from rank 8 it leaves the board.
@@ -94,19 +93,19 @@ void generate_quiet_black(Move_List& list, const Bitboard& b) {
         !square_attacked_by_white(SQ_F8, b) && !square_attacked_by_white(SQ_G8, b))
       put_move(list, n, pack_move(0, MOVE_CASTLING_K, k, SQ_G8, KING), SCORE_SPECIAL);
   }
-  for (U64 set = b.black_piece[QUEEN]; set; set &= set - 1) {
-    const int s = lowest_square(set);
+  for_each_square(b.black_piece[QUEEN], [&](int s) __attribute__((always_inline)) {
     put_rook_rays(list, n, s, occ, QUEEN, history);
     put_bishop_rays(list, n, s, occ, QUEEN, history);
-  }
-  for (U64 set = b.black_piece[ROOK]; set; set &= set - 1)
-    put_rook_rays(list, n, lowest_square(set), occ, ROOK, history);
-  for (U64 set = b.black_piece[BISHOP]; set; set &= set - 1)
-    put_bishop_rays(list, n, lowest_square(set), occ, BISHOP, history);
-  for (U64 set = b.black_piece[KNIGHT]; set; set &= set - 1) {
-    const int s = lowest_square(set);
+  });
+  for_each_square(b.black_piece[ROOK], [&](int s) __attribute__((always_inline)) {
+    put_rook_rays(list, n, s, occ, ROOK, history);
+  });
+  for_each_square(b.black_piece[BISHOP], [&](int s) __attribute__((always_inline)) {
+    put_bishop_rays(list, n, s, occ, BISHOP, history);
+  });
+  for_each_square(b.black_piece[KNIGHT], [&](int s) __attribute__((always_inline)) {
     put_quiet_set(list, n, s, knight_attack[s] & empty, KNIGHT, history);
-  }
+  });
   for (U64 set = b.black_piece[PAWN]; set; set &= set - 1) {
     const int s = lowest_square(set);
     if (s < 16 || (occ & square_bit[s - 8])) continue;
