@@ -32,69 +32,7 @@ inline bool leaper_on(U64 targets, const uint8_t (&name)[64], uint8_t kind) {
   return false;
 }
 
-// The squares whose enemy pawn the check test reads, by king square: a white king reads
-// k + 7 and k + 9 up to square 55, a black king k - 7 and k - 9 from square 14 on (g2 and
-// h2 read rank 1, a2..f2 read nothing).
-constexpr U64 white_king_pawn_rule(int k) {
-  if (k > 55) return 0;
-  return ((k & 7) != 0 ? U64(1) << (k + 7) : 0) | ((k & 7) != 7 ? U64(1) << (k + 9) : 0);
-}
-constexpr U64 black_king_pawn_rule(int k) {
-  if (k < 14) return 0;
-  return ((k & 7) != 7 ? U64(1) << (k - 7) : 0) | ((k & 7) != 0 ? U64(1) << (k - 9) : 0);
-}
-
-#define ZORVA_RANK(F, r) F(8 * r + 0), F(8 * r + 1), F(8 * r + 2), F(8 * r + 3), F(8 * r + 4), F(8 * r + 5), F(8 * r + 6), F(8 * r + 7)
-#define ZORVA_BOARD(F) ZORVA_RANK(F, 0), ZORVA_RANK(F, 1), ZORVA_RANK(F, 2), ZORVA_RANK(F, 3), ZORVA_RANK(F, 4), ZORVA_RANK(F, 5), ZORVA_RANK(F, 6), ZORVA_RANK(F, 7)
-constexpr U64 white_king_pawn_squares[64] = {ZORVA_BOARD(white_king_pawn_rule)};
-constexpr U64 black_king_pawn_squares[64] = {ZORVA_BOARD(black_king_pawn_rule)};
-#undef ZORVA_BOARD
-#undef ZORVA_RANK
-
-// Is the nearest piece on the ray one of the sliders? Only asked when one stands on the ray.
-__attribute__((always_inline)) inline bool slider_first_up(U64 ray, U64 occupied, U64 sliders) {
-  return sliders & square_bit[lowest_square(ray & occupied)];
-}
-__attribute__((always_inline)) inline bool slider_first_down(U64 ray, U64 occupied, U64 sliders) {
-  return sliders & square_bit[highest_square(ray & occupied)];
-}
-
-// The check test by sets. A piece's code in the name array and its bit in its set agree at
-// every node, so "enemy piece of code c on s" is "s in the enemy's set c"; the order of the
-// tests no longer matters once only the yes/no answer is wanted. A ray is scanned only when
-// an enemy slider of its kind stands on it.
-__attribute__((always_inline)) inline bool pieces_attack(int k, U64 occ, const U64 (&enemy)[7]) {
-  if ((knight_attack[k] & enemy[KNIGHT]) | (king_attack[k] & enemy[KING])) return true;
-  const U64 rq = enemy[ROOK] | enemy[QUEEN];
-  if (rook_lines[k] & rq) {
-    if ((ray_N[k] & rq) && slider_first_up(ray_N[k], occ, rq)) return true;
-    if ((ray_W[k] & rq) && slider_first_down(ray_W[k], occ, rq)) return true;
-    if ((ray_S[k] & rq) && slider_first_down(ray_S[k], occ, rq)) return true;
-    if ((ray_E[k] & rq) && slider_first_up(ray_E[k], occ, rq)) return true;
-  }
-  const U64 bq = enemy[BISHOP] | enemy[QUEEN];
-  if (bishop_lines[k] & bq) {
-    if ((ray_NE[k] & bq) && slider_first_up(ray_NE[k], occ, bq)) return true;
-    if ((ray_NW[k] & bq) && slider_first_up(ray_NW[k], occ, bq)) return true;
-    if ((ray_SW[k] & bq) && slider_first_down(ray_SW[k], occ, bq)) return true;
-    if ((ray_SE[k] & bq) && slider_first_down(ray_SE[k], occ, bq)) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-bool king_check_white(const Bitboard& b) {
-  if (!b.white_piece[KING]) return false;
-  const int k = lowest_square(b.white_piece[KING]);
-  return (white_king_pawn_squares[k] & b.black_piece[PAWN]) || pieces_attack(k, b.all_piece, b.black_piece);
-}
-
-bool king_check_black(const Bitboard& b) {
-  if (!b.black_piece[KING]) return false;
-  const int k = lowest_square(b.black_piece[KING]);
-  return (black_king_pawn_squares[k] & b.white_piece[PAWN]) || pieces_attack(k, b.all_piece, b.white_piece);
-}
 
 uint8_t square_attacked_by_black(int s, const Bitboard& b) {
   const U64 enemy = b.all_black_piece;

@@ -53,6 +53,18 @@ constexpr U64 black_pawn_attack(int s) {
   return r == 0 ? 0 : bit_at(f - 1, r - 1) | bit_at(f + 1, r - 1);
 }
 
+// The squares whose enemy pawn the check test reads, by king square: a white king reads
+// k + 7 and k + 9 up to square 55, a black king k - 7 and k - 9 from square 14 on (g2 and
+// h2 read rank 1, a2..f2 read nothing).
+constexpr U64 white_king_pawn_squares(int k) {
+  if (k > 55) return 0;
+  return ((k & 7) != 0 ? U64(1) << (k + 7) : 0) | ((k & 7) != 7 ? U64(1) << (k + 9) : 0);
+}
+constexpr U64 black_king_pawn_squares(int k) {
+  if (k < 14) return 0;
+  return ((k & 7) != 7 ? U64(1) << (k - 7) : 0) | ((k & 7) != 0 ? U64(1) << (k - 9) : 0);
+}
+
 }  // namespace tables_rule
 
 #define ZORVA_RANK_OF_SQUARES(F, r) \
@@ -80,6 +92,9 @@ inline constexpr U64 king_attack[64] = {ZORVA_SQUARES_0_63(tables_rule::king_att
 // Only 56 entries: index with the square of a pawn below rank 8, never 56 or more.
 inline constexpr U64 white_pawn_attack[56] = {ZORVA_SQUARES_0_55(tables_rule::white_pawn_attack)};
 inline constexpr U64 black_pawn_attack[56] = {ZORVA_SQUARES_0_55(tables_rule::black_pawn_attack)};
+
+inline constexpr U64 white_king_pawn_squares[64] = {ZORVA_SQUARES_0_63(tables_rule::white_king_pawn_squares)};
+inline constexpr U64 black_king_pawn_squares[64] = {ZORVA_SQUARES_0_63(tables_rule::black_king_pawn_squares)};
 
 #undef ZORVA_SQUARES_0_63
 #undef ZORVA_SQUARES_0_55
