@@ -32,13 +32,18 @@ namespace make_move_parts {
 static_assert(offsetof(Bitboard, castling_k) == offsetof(Bitboard, colour_move) + 7 && sizeof(Undo) == 8,
               "the undo record is the record's bytes colour_move..castling_k");
 
+// The eight bytes go as one load and one store each way: an unmake's store is read back at
+// once by the next make, and only a load matching one earlier store is forwarded without a
+// stall (byte stores read back by a wider load, or the reverse, stall).
 __attribute__((always_inline)) inline void save_undo(Undo& u, const Bitboard& b) {
   std::memcpy(&u, reinterpret_cast<const unsigned char*>(&b) + offsetof(Bitboard, colour_move), sizeof u);
 }
 
-// Also puts back colour_move, which each unmake then sets itself.
-__attribute__((always_inline)) inline void restore_undo(const Undo& u, Bitboard& b) {
+// Puts back the saved bytes, colour_move set to `colour`: in play it already holds it (the
+// mover's colour, saved before the move), so the extra store is for odd callers only.
+__attribute__((always_inline)) inline void restore_undo(const Undo& u, Bitboard& b, uint8_t colour) {
   std::memcpy(reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move), &u, sizeof u);
+  if (b.colour_move != colour) b.colour_move = colour;
 }
 
 // Moves a piece of one side between two squares (either direction: XOR on the sets).
@@ -205,8 +210,7 @@ __attribute__((always_inline)) inline void unmake_move_white(Undo undo[], Bitboa
   const Move m = list.moves[index];
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
-  restore_undo(undo[ply], b);
-  b.colour_move = 1;
+  restore_undo(undo[ply], b, 1);
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
@@ -256,8 +260,7 @@ __attribute__((always_inline)) inline void unmake_move_black(Undo undo[], Bitboa
   const Move m = list.moves[index];
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
-  restore_undo(undo[ply], b);
-  b.colour_move = 0;
+  restore_undo(undo[ply], b, 0);
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);

@@ -164,6 +164,8 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
       d = static_cast<uint8_t>(depth + 1);
       chk = 1;
     }
+    // The child probes its slot first thing unless it is a quiescence node.
+    if (ply + 1 < d) hash_table.prefetch(b.hash_key);
     const int32_t kind = static_cast<int32_t>(move_kind(move));
     const uint8_t next = static_cast<uint8_t>(ply + 1);
     int32_t s = 0;
@@ -293,6 +295,8 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
       d = static_cast<uint8_t>(depth + 1);
       chk = 1;
     }
+    // The child probes its slot first thing unless it is a quiescence node.
+    if (ply + 1 < d) hash_table.prefetch(b.hash_key);
     const int32_t kind = static_cast<int32_t>(move_kind(move));
     const uint8_t next = static_cast<uint8_t>(ply + 1);
     int32_t s = 0;
