@@ -48,11 +48,11 @@ void generate_quiet_white(Move_List& list, const Bitboard& b) {
     // In play a right still held means king and rook on their squares; a FEN can set one
     // without the rook, and castling then would conjure pieces: the corner must hold a rook.
     // b1 may be attacked.
-    if (b.castling_Q && b.white_name_from_coord[SQ_A1] == ROOK && !(occ & WHITE_Q_SIDE_BETWEEN) && !square_attacked_by_black(SQ_C1, b) &&
-        !square_attacked_by_black(SQ_D1, b) && !square_attacked_by_black(SQ_E1, b))
+    if (b.castling_Q && b.white_name_from_coord[SQ_A1] == ROOK && !(occ & WHITE_Q_SIDE_BETWEEN) && !attacked_by_black(SQ_C1, b) &&
+        !attacked_by_black(SQ_D1, b) && !attacked_by_black(SQ_E1, b))
       put_move(list, n, pack_move(0, MOVE_CASTLING_Q, k, SQ_C1, KING), SCORE_SPECIAL);
-    if (b.castling_K && b.white_name_from_coord[SQ_H1] == ROOK && !(occ & WHITE_K_SIDE_BETWEEN) && !square_attacked_by_black(SQ_E1, b) &&
-        !square_attacked_by_black(SQ_F1, b) && !square_attacked_by_black(SQ_G1, b))
+    if (b.castling_K && b.white_name_from_coord[SQ_H1] == ROOK && !(occ & WHITE_K_SIDE_BETWEEN) && !attacked_by_black(SQ_E1, b) &&
+        !attacked_by_black(SQ_F1, b) && !attacked_by_black(SQ_G1, b))
       put_move(list, n, pack_move(0, MOVE_CASTLING_K, k, SQ_G1, KING), SCORE_SPECIAL);
   }
   for_each_square(b.white_piece[QUEEN], [&](int s) __attribute__((always_inline)) {
@@ -86,11 +86,11 @@ void generate_quiet_black(Move_List& list, const Bitboard& b) {
   if (b.black_piece[KING]) {
     const int k = lowest_square(b.black_piece[KING]);
     put_quiet_set(list, n, k, king_attack[k] & empty, KING, history);
-    if (b.castling_q && b.black_name_from_coord[SQ_A8] == ROOK && !(occ & BLACK_Q_SIDE_BETWEEN) && !square_attacked_by_white(SQ_C8, b) &&
-        !square_attacked_by_white(SQ_D8, b) && !square_attacked_by_white(SQ_E8, b))
+    if (b.castling_q && b.black_name_from_coord[SQ_A8] == ROOK && !(occ & BLACK_Q_SIDE_BETWEEN) && !attacked_by_white(SQ_C8, b) &&
+        !attacked_by_white(SQ_D8, b) && !attacked_by_white(SQ_E8, b))
       put_move(list, n, pack_move(0, MOVE_CASTLING_Q, k, SQ_C8, KING), SCORE_SPECIAL);
-    if (b.castling_k && b.black_name_from_coord[SQ_H8] == ROOK && !(occ & BLACK_K_SIDE_BETWEEN) && !square_attacked_by_white(SQ_E8, b) &&
-        !square_attacked_by_white(SQ_F8, b) && !square_attacked_by_white(SQ_G8, b))
+    if (b.castling_k && b.black_name_from_coord[SQ_H8] == ROOK && !(occ & BLACK_K_SIDE_BETWEEN) && !attacked_by_white(SQ_E8, b) &&
+        !attacked_by_white(SQ_F8, b) && !attacked_by_white(SQ_G8, b))
       put_move(list, n, pack_move(0, MOVE_CASTLING_K, k, SQ_G8, KING), SCORE_SPECIAL);
   }
   for_each_square(b.black_piece[QUEEN], [&](int s) __attribute__((always_inline)) {

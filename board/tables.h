@@ -100,6 +100,28 @@ inline constexpr U64 black_king_pawn_squares[64] = {ZORVA_SQUARES_0_63(tables_ru
 #undef ZORVA_SQUARES_0_55
 #undef ZORVA_RANK_OF_SQUARES
 
+// Squares strictly between two squares on one rank, file or diagonal; empty otherwise.
+struct Between_Table {
+  U64 squares[64][64];
+};
+constexpr Between_Table between_rule() {
+  Between_Table t{};
+  const int steps[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  for (int a = 0; a < 64; ++a)
+    for (const auto& step : steps) {
+      U64 passed = 0;
+      for (int f = a % 8 + step[0], r = a / 8 + step[1]; tables_rule::on_board(f, r); f += step[0], r += step[1]) {
+        t.squares[a][r * 8 + f] = passed;
+        passed |= tables_rule::bit_at(f, r);
+      }
+    }
+  return t;
+}
+inline constexpr Between_Table between = between_rule();
+static_assert(between.squares[0][63] == 0x0040201008040200ULL && between.squares[0][9] == 0 &&
+                  between.squares[0][17] == 0 && between.squares[4][60] == 0x0010101010101000ULL,
+              "between: a1-h8 holds b2..g7, neighbours and a knight's step hold nothing");
+
 // Squares named by the castling rules.
 constexpr int SQ_A1 = 0, SQ_B1 = 1, SQ_C1 = 2, SQ_D1 = 3, SQ_E1 = 4, SQ_F1 = 5, SQ_G1 = 6, SQ_H1 = 7;
 constexpr int SQ_A8 = 56, SQ_B8 = 57, SQ_C8 = 58, SQ_D8 = 59, SQ_E8 = 60, SQ_F8 = 61, SQ_G8 = 62, SQ_H8 = 63;

@@ -146,6 +146,12 @@ Bitboard random_placement(Random& r) {
 ::testing::AssertionResult same_checks(const Bitboard& b) {
   if (king_check_white(b) != (reference::king_check_white(b) != 0)) return ::testing::AssertionFailure() << "white king";
   if (king_check_black(b) != (reference::king_check_black(b) != 0)) return ::testing::AssertionFailure() << "black king";
+  for (int s = SQ_C1; s <= SQ_G1; ++s)
+    if (attacked_by_black(s, b) != (reference::square_attacked_by_black(s, b) != 0))
+      return ::testing::AssertionFailure() << "square " << s << " by black";
+  for (int s = SQ_C8; s <= SQ_G8; ++s)
+    if (attacked_by_white(s, b) != (reference::square_attacked_by_white(s, b) != 0))
+      return ::testing::AssertionFailure() << "square " << s << " by white";
   return ::testing::AssertionSuccess();
 }
 
