@@ -1,7 +1,7 @@
 // The transposition table: direct-mapped, each slot a move half and a score half.
 #pragma once
 #include <cstdint>
-#include "board/bitboard.h"
+#include "board/types.h"
 #include "board/move.h"
 
 constexpr int32_t NO_SCORE = -1000000000;

@@ -1,6 +1,6 @@
 #include "search/ordering.h"
 
-#include "board/bitboard.h"
+#include "board/types.h"
 
 Move killer_1[KILLER_PLIES];
 Move killer_2[KILLER_PLIES];
