@@ -68,14 +68,7 @@ void Hash::look_hash_move(U64 key, Move_List& list, uint8_t& found) {
   if (slot.key_move != check_value(key)) return;
   for (int i = 0; i < list.end_list; ++i) {
     if (list.moves[i] != slot.hash_move) continue;
-    Move move = list.moves[i];
-    int32_t score = list.scores[i];
-    for (int j = i; j > 0; --j) {
-      list.moves[j] = list.moves[j - 1];
-      list.scores[j] = list.scores[j - 1];
-    }
-    list.moves[0] = move;
-    list.scores[0] = score;
+    move_to_index(list, i, 0);
     found = 2;
     return;
   }

@@ -20,19 +20,6 @@ void exchange(Move_List& list, int i, int j) {
   list.scores[j] = s;
 }
 
-// Takes the entry at index from out and puts it at index to (to <= from), shifting the
-// entries between up by one place.
-void move_to_index(Move_List& list, int from, int to) {
-  Move m = list.moves[from];
-  int32_t s = list.scores[from];
-  for (int k = from; k > to; --k) {
-    list.moves[k] = list.moves[k - 1];
-    list.scores[k] = list.scores[k - 1];
-  }
-  list.moves[to] = m;
-  list.scores[to] = s;
-}
-
 void place_killer(Move_List& list, Move killer, int at) {
   if (killer == 0) return;
   for (int k = at; k < list.end_list; ++k) {
