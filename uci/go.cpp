@@ -6,8 +6,8 @@
 
 #include "hash/hash.h"
 #include "search/iterative_deepening.h"
-#include "uci/command_loop.h"
 #include "uci/position.h"
+#include "uci/text.h"
 
 Go_Limits go_limits;
 

@@ -7,6 +7,7 @@
 #include "uci/command_loop.h"
 #include "uci/fen.h"
 #include "uci/go.h"
+#include "uci/text.h"
 
 TEST(ReadDecimal, SkipsBlanksTakesSignStopsAtNonDigitAndSaturates) {
   struct Case {
