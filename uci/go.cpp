@@ -66,7 +66,7 @@ void compute_limits(const Go_Limits& limits, const Bitboard& b, uint16_t count, 
 }
 
 void go_command(const std::string& line) {
-  go_limits = Go_Limits{-1, -1, 0, 0, 255, -1, 0};
+  go_limits = Go_Limits{};
   uint8_t depth_limit = 0;
   double time_budget = -1;
   parse_go(line, go_limits);

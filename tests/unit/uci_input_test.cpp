@@ -55,7 +55,7 @@ TEST(FindKeyword, KeywordsBeyondSigned16BitOffsetsCountAsAbsent) {
 namespace {
 
 Go_Limits parsed(const std::string& line) {
-  Go_Limits limits{-1, -1, 0, 0, 255, -1, 0};
+  Go_Limits limits;
   parse_go(line, limits);
   return limits;
 }
