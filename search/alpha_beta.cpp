@@ -201,7 +201,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
     legal = 1;
   }
 
-  if (legal == 1 && raised == 1) {
+  if (raised == 1) {
     if (pv == 1) put_back_line(line);
     hash_table.save_best_hash_move(static_cast<uint8_t>(alpha_index), key, list, alpha, BOUND_EXACT, ply, depth);
     return best;
@@ -328,7 +328,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
     legal = 1;
   }
 
-  if (legal == 1 && raised == 1) {
+  if (raised == 1) {
     if (pv == 1) put_back_line(line);
     hash_table.save_best_hash_move(static_cast<uint8_t>(beta_index), key, list, beta, BOUND_EXACT, ply, depth);
     return best;
