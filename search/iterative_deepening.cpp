@@ -42,6 +42,7 @@ void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
       timer_stop();
       double elapsed = elapsed_seconds();
       U64 total = root_info.nodes + state.nodes;
+      state.iteration_nodes += total;
       Test_Deepening(b, balance, key);
       print_iteration_info(b, depth, total, elapsed, score, mate_found);
       if (time_budget != -1 && elapsed > time_budget && j >= 4) break;

@@ -20,6 +20,8 @@ struct Search_State {
   uint32_t quiescence_poll_count;
   // Every move made in the tree, quiescence included; read by the benchmark only.
   U64 moves_made;
+  // The node totals of the iteration reports, added up; read by the benchmark only.
+  U64 iteration_nodes;
 };
 
 constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 20;
