@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include "search/iterative_deepening.h"
 #include "search/search_state.h"
 #include "uci/command_loop.h"
 
@@ -61,8 +62,8 @@ void search_quietly(const std::string& go_line) {
 int main(int argc, char** argv) {
   int depth = 10;
   if (argc == 2) depth = std::atoi(argv[1]);
-  if (argc > 2 || depth < 1 || depth > 50) {
-    std::fprintf(stderr, "usage: zorva-bench [DEPTH]   (1..50, default 10)\n");
+  if (argc > 2 || depth < 1 || depth > MAX_DEPTH) {
+    std::fprintf(stderr, "usage: zorva-bench [DEPTH]   (1..%d, default 10)\n", MAX_DEPTH);
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IONBF, 0);

@@ -31,10 +31,10 @@ struct Line_Buffer {
 };
 
 void add_score(Line_Buffer& out, int32_t shown, uint8_t length) {
-  if (shown > 900000) {
+  if (shown > MATE_THRESHOLD) {
     out.add(" score mate ");
     out.add_number(length);
-  } else if (shown < -900000) {
+  } else if (shown < -MATE_THRESHOLD) {
     out.add(" score mate ");
     out.add_number(-static_cast<int>(length));
   } else {
@@ -127,7 +127,7 @@ void print_iteration_info(const Bitboard& b, uint8_t depth, U64 nodes, double se
   out.add_number(line.length);
   int32_t shown = b.colour_move == 1 ? score : -score;
   add_score(out, shown, line.length);
-  mate_found = (shown > 900000 || shown < -900000) ? 1 : 0;
+  mate_found = (shown > MATE_THRESHOLD || shown < -MATE_THRESHOLD) ? 1 : 0;
   out.add(" nodes ");
   out.add_number(low_32_bits(nodes));
   out.add(" pv ");
