@@ -51,14 +51,21 @@ class WineServer:
         return subprocess.run([self.wineserver, flag], env=self.env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
 
-    def __enter__(self):
+    def start(self):
         if self.wineserver:
             self.started = self._run("-p") == 0
+
+    def stop(self):
+        if self.started:
+            self._run("-k")
+            self.started = False
+
+    def __enter__(self):
+        self.start()
         return self
 
     def __exit__(self, *exc):
-        if self.started:
-            self._run("-k")
+        self.stop()
 
 
 class EngineProcess:
