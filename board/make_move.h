@@ -3,8 +3,7 @@
 #include "board/bitboard.h"
 #include "board/move.h"
 
-// State that cannot be recomputed from the move word, saved per ply: the position
-// record's en-passant and castling fields, under their names in the record.
+// State that cannot be recomputed from the move word, saved per ply.
 struct Undo {
   uint8_t taking_passage_yes;
   uint8_t taking_passage_x;
