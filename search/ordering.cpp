@@ -1,6 +1,6 @@
 #include "search/ordering.h"
 
-#include "board/bitboard.h"
+#include "board/types.h"
 
 Move killer_1[KILLER_PLIES];
 Move killer_2[KILLER_PLIES];
@@ -18,19 +18,6 @@ void exchange(Move_List& list, int i, int j) {
   int32_t s = list.scores[i];
   list.scores[i] = list.scores[j];
   list.scores[j] = s;
-}
-
-// Takes the entry at index from out and puts it at index to (to <= from), shifting the
-// entries between up by one place.
-void move_to_index(Move_List& list, int from, int to) {
-  Move m = list.moves[from];
-  int32_t s = list.scores[from];
-  for (int k = from; k > to; --k) {
-    list.moves[k] = list.moves[k - 1];
-    list.scores[k] = list.scores[k - 1];
-  }
-  list.moves[to] = m;
-  list.scores[to] = s;
 }
 
 void place_killer(Move_List& list, Move killer, int at) {
@@ -130,7 +117,7 @@ void start_order(Move_List& list, Move_Order& order, uint8_t ply, bool hash_hit,
     sort_section(list, list.end_captures, n);
     place_killers(list, ply, killer_start(list));
     const int h = hash_hit ? index_of(list, hash_move) : -1;
-    for (int k = h; k > 0; --k) exchange(list, k, k - 1);
+    if (h > 0) move_to_index(list, h, 0);
     order.front_count = static_cast<uint8_t>(n);
     return;
   }

@@ -2,14 +2,19 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
-#include "board/bitboard.h"
 #include "board/move.h"
+#include "board/types.h"
 
 constexpr int32_t MATE_SCORE = 1000000;
 constexpr int32_t INFINITE_SCORE = 9999999;
 
-// Nodes this far from the root are leaves: the ply-indexed arrays end here.
-constexpr uint8_t MAX_PLY = 100;
+// A mate found ply plies from the root, in white's view as every score: white mates
+// (mate_in) or is mated (mated_in). Each ply nearer the root is worth 1000 more.
+constexpr int32_t mate_in(uint8_t ply) { return MATE_SCORE - 1000 * ply; }
+constexpr int32_t mated_in(uint8_t ply) { return -MATE_SCORE + 1000 * ply; }
+// Scores beyond this, either way, are reported as mates.
+constexpr int32_t MATE_THRESHOLD = 900000;
+static_assert(mate_in(MAX_PLY - 1) > MATE_THRESHOLD, "a mate at any ply below the leaves reads as a mate");
 
 struct Search_State {
   uint16_t poll_count;
@@ -23,13 +28,22 @@ struct Search_State {
   uint32_t quiescence_poll_count;
   // Every move made in the tree, quiescence included; read by the benchmark only.
   U64 moves_made;
+  // The node totals of the iteration reports, added up; read by the benchmark only.
+  U64 iteration_nodes;
 };
 
+// The white alpha-beta node polls once poll_count has passed this: every 50001 calls.
+constexpr uint16_t POLL_INTERVAL = 50000;
 constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 20;
 
-constexpr int KEY_PATH_SIZE = 101;
-constexpr int PV_MOVES = 101;
-constexpr int PATH_SIZE = 103;
+// A node below MAX_PLY writes key_path[ply + 1] for its replies.
+constexpr int KEY_PATH_SIZE = MAX_PLY + 1;
+// A line ends at a leaf, at most MAX_PLY moves from the root.
+constexpr int PV_MOVES = MAX_PLY + 1;
+// path[ply] is written below MAX_PLY; a finished line copies its first moves out of it.
+constexpr int PATH_SIZE = MAX_PLY + 3;
+static_assert(KEY_PATH_SIZE > MAX_PLY, "key_path[ply + 1] of the deepest node is in bounds");
+static_assert(PV_MOVES >= MAX_PLY && PATH_SIZE >= PV_MOVES, "a full line fits, and is copied from path");
 
 struct PV_Line {
   Move move[PV_MOVES];

@@ -4,7 +4,7 @@
 
 #include "board/bits.h"
 #include "board/tables.h"
-#include "search/ordering.h"
+#include "search/history.h"
 
 namespace reference {
 
@@ -690,16 +690,6 @@ void exchange(Move_List& list, int i, int j) {
   int32_t s = list.scores[i];
   list.scores[i] = list.scores[j];
   list.scores[j] = s;
-}
-void move_to_index(Move_List& list, int from, int to) {
-  Move m = list.moves[from];
-  int32_t s = list.scores[from];
-  for (int k = from; k > to; --k) {
-    list.moves[k] = list.moves[k - 1];
-    list.scores[k] = list.scores[k - 1];
-  }
-  list.moves[to] = m;
-  list.scores[to] = s;
 }
 void place_killer(Move_List& list, Move killer, int at) {
   if (killer == 0) return;
