@@ -11,15 +11,6 @@ namespace {
 
 constexpr int32_t HISTORY_LIMIT = 100000;
 
-void exchange(Move_List& list, int i, int j) {
-  Move m = list.moves[i];
-  list.moves[i] = list.moves[j];
-  list.moves[j] = m;
-  int32_t s = list.scores[i];
-  list.scores[i] = list.scores[j];
-  list.scores[j] = s;
-}
-
 void place_killer(Move_List& list, Move killer, int at) {
   if (killer == 0) return;
   for (int k = at; k < list.end_list; ++k) {

@@ -155,31 +155,39 @@ Bitboard random_placement(Random& r) {
   return ::testing::AssertionSuccess();
 }
 
-// Every generated move of the side to move, made and unmade by both versions.
+// Every generated move of either colour, made and unmade by both versions, whichever side
+// the record says is to move (unmake sets the side to move itself).
 ::testing::AssertionResult same_make_unmake(const Bitboard& position) {
-  const Move_List list = all_moves(position);
-  const bool white = position.colour_move != 0;
-  for (int i = 0; i < list.end_list; ++i) {
-    Bitboard fast = position, ref = position;
-    Undo fast_undo[2], ref_undo[2];
+  for (const bool white : {true, false}) {
+    Move_List list;
     if (white) {
-      make_move_white(fast_undo, fast, i, 1, list);
-      reference::make_move_white(ref_undo, ref, i, 1, list);
+      generate_captures_white(list, position);
+      generate_quiet_white(list, position);
     } else {
-      make_move_black(fast_undo, fast, i, 1, list);
-      reference::make_move_black(ref_undo, ref, i, 1, list);
+      generate_captures_black(list, position);
+      generate_quiet_black(list, position);
     }
-    if (!same_record(fast, ref)) return ::testing::AssertionFailure() << "after making " << text_of(list.moves[i]);
-    if (!same_checks(fast)) return ::testing::AssertionFailure() << "check test after " << text_of(list.moves[i]);
-    if (white) {
-      unmake_move_white(fast_undo, fast, i, 1, list);
-      reference::unmake_move_white(ref_undo, ref, i, 1, list);
-    } else {
-      unmake_move_black(fast_undo, fast, i, 1, list);
-      reference::unmake_move_black(ref_undo, ref, i, 1, list);
+    for (int i = 0; i < list.end_list; ++i) {
+      Bitboard fast = position, ref = position;
+      Undo fast_undo[2], ref_undo[2];
+      if (white) {
+        make_move_white(fast_undo, fast, i, 1, list);
+        reference::make_move_white(ref_undo, ref, i, 1, list);
+      } else {
+        make_move_black(fast_undo, fast, i, 1, list);
+        reference::make_move_black(ref_undo, ref, i, 1, list);
+      }
+      if (!same_record(fast, ref)) return ::testing::AssertionFailure() << "after making " << text_of(list.moves[i]);
+      if (!same_checks(fast)) return ::testing::AssertionFailure() << "check test after " << text_of(list.moves[i]);
+      if (white) {
+        unmake_move_white(fast_undo, fast, i, 1, list);
+        reference::unmake_move_white(ref_undo, ref, i, 1, list);
+      } else {
+        unmake_move_black(fast_undo, fast, i, 1, list);
+        reference::unmake_move_black(ref_undo, ref, i, 1, list);
+      }
+      if (!same_record(fast, ref)) return ::testing::AssertionFailure() << "after unmaking " << text_of(list.moves[i]);
     }
-    if (!same_record(fast, ref) || !same_record(fast, position))
-      return ::testing::AssertionFailure() << "after unmaking " << text_of(list.moves[i]);
   }
   return ::testing::AssertionSuccess();
 }
