@@ -36,7 +36,6 @@ import os
 import random
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -266,7 +265,6 @@ def main(argv=None):
     p.add_argument("--engine-cmd", help="polyglot's EngineCommand as it is (shell words)")
     p.add_argument("--wine", help="Wine loader that runs --engine through --launcher")
     p.add_argument("--wineprefix")
-    p.add_argument("--wineserver", help="kept running for the whole run when given")
     p.add_argument("--launcher", help="zorva-launch.exe")
     p.add_argument("--polyglot", help="default: polyglot on PATH or /usr/games/polyglot")
     p.add_argument("--stockfish", help="legal move source (default: stockfish on PATH or "
@@ -310,12 +308,6 @@ def main(argv=None):
     ini = os.path.join(workdir, "zorva.ini")
     with open(ini, "w") as f:
         f.write(polyglot_ini(engine_command(args), workdir, log_file))
-
-    server_started = False
-    if args.wineserver:
-        r = subprocess.run([args.wineserver, "-p"], env=env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        server_started = r.returncode == 0
 
     passed = failed = 0
     referee_engine = adapter = None
@@ -377,9 +369,6 @@ def main(argv=None):
             adapter.kill()
         if referee_engine:
             referee_engine.finish(5, quit_line="quit")
-        if server_started:
-            subprocess.run([args.wineserver, "-k"], env=env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if args.keep and os.path.exists(log_file):
             os.makedirs(args.keep, exist_ok=True)
             shutil.copy(log_file, args.keep)
