@@ -35,14 +35,17 @@ import argparse
 import os
 import random
 import re
+import shlex
 import shutil
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "games"))
-from play_games import (Engine, EngineGone, EngineTimeout, Referee,  # noqa: E402
-                        find_stockfish, wine_environment, windows_path)
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, os.pardir))
+sys.path.insert(0, os.path.join(HERE, os.pardir, "games"))
+from engine_driver import wine_command, wine_environment  # noqa: E402
+from play_games import Engine, EngineGone, EngineTimeout, Referee, find_stockfish  # noqa: E402
 
 MOVE_RE = re.compile(r"move ([a-h][1-8][a-h][1-8][nbrq]?)$")
 RESULT_RE = re.compile(r"(1-0|0-1|1/2-1/2|\*) \{(.*)\}$")
@@ -249,14 +252,12 @@ def engine_warnings(log_file):
 
 
 def engine_command(args):
+    """polyglot's EngineCommand, which it splits like a shell (wordexp)."""
     if args.engine_cmd:
         return args.engine_cmd
-    program = os.path.abspath(args.engine)
     if args.wine:
-        # wordexp splits the command like a shell: quote the Windows path.
-        launcher = os.path.abspath(args.launcher)
-        return f"{args.wine} '{launcher}' '{windows_path(program)}'"
-    return f"'{program}'"
+        return shlex.join(wine_command(args.wine, args.engine, args.launcher))
+    return shlex.join([os.path.abspath(args.engine)])
 
 
 def main(argv=None):
@@ -300,9 +301,7 @@ def main(argv=None):
                   "(scripts/install-deps.sh).")
             return 1
 
-    env = dict(os.environ)
-    if args.wine:
-        env = wine_environment(args)
+    env = wine_environment(args.wineprefix) if args.wine else dict(os.environ)
     workdir = tempfile.mkdtemp(prefix="zorva-polyglot-")
     log_file = os.path.join(workdir, "polyglot.log")
     ini = os.path.join(workdir, "zorva.ini")

@@ -9,7 +9,6 @@ import io
 import os
 import sys
 import unittest
-import warnings
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -29,11 +28,6 @@ def run_session(mode, n, *extra):
 
 
 class PolyglotTestTest(unittest.TestCase):
-    def setUp(self):
-        # The sessions' pipes are closed by their reader threads, after the
-        # check that warns about them.
-        warnings.simplefilter("ignore", ResourceWarning)
-
     def test_relay_passes(self):
         status, out = run_session("pass", 0)
         self.assertEqual(status, 0, out)
@@ -88,6 +82,7 @@ class LegalityCheckTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.referee_engine.finish(5, quit_line="quit")
+        cls.referee_engine.process.close_pipes()
 
     def session(self, lines, moves=()):
         args = px.main.__globals__["argparse"].Namespace(move_timeout=5, inc=0.0)
