@@ -80,6 +80,13 @@ void order_moves(Move_List& list, const Bitboard& b, uint8_t ply) {
   hash_table.look_hash_move(b.hash_key, list, found);
 }
 
+// Nothing is stored once the stop has come up: such results rest on white nodes that
+// returned 0 at once, and the table outlives the search.
+void store(const Search_State& state, int index, U64 key, const Move_List& list, int32_t score, uint8_t flag,
+           uint8_t ply, uint8_t depth) {
+  if (state.stop == 0) hash_table.save_best_hash_move(static_cast<uint8_t>(index), key, list, score, flag, ply, depth);
+}
+
 }  // namespace
 
 int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_t beta, uint8_t depth, uint8_t ply,
@@ -186,7 +193,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
           update_killers(ply, move);
           update_history(WHITE, list, i, depth, ply);
         }
-        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, 2, ply, depth);
+        store(state, i, key, list, s, 2, ply, depth);
         return s;
       }
       if (s > alpha) {
@@ -203,11 +210,11 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
 
   if (legal == 1 && raised == 1) {
     if (pv == 1) put_back_line(line);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(alpha_index), key, list, alpha, 1, ply, depth);
+    store(state, alpha_index, key, list, alpha, 1, ply, depth);
     return best;
   }
   if (legal == 1) {
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, ply, depth);
+    store(state, best_index, key, list, best, 3, ply, depth);
     return best;
   }
   int32_t score = king_check_white(b) ? -MATE_SCORE + 1000 * ply : 0;
@@ -313,7 +320,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
           update_killers(ply, move);
           update_history(BLACK, list, i, depth, ply);
         }
-        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, 2, ply, depth);
+        store(state, i, key, list, s, 2, ply, depth);
         return s;
       }
       if (s < beta) {
@@ -330,11 +337,11 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
 
   if (legal == 1 && raised == 1) {
     if (pv == 1) put_back_line(line);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(beta_index), key, list, beta, 1, ply, depth);
+    store(state, beta_index, key, list, beta, 1, ply, depth);
     return best;
   }
   if (legal == 1) {
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, ply, depth);
+    store(state, best_index, key, list, best, 3, ply, depth);
     return best;
   }
   int32_t score = king_check_black(b) ? MATE_SCORE - 1000 * ply : 0;

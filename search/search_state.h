@@ -18,14 +18,20 @@ struct Search_State {
   char input_line[65538];
   uint8_t null_move;
   double time_limit;
-  // Quiescence calls since its own last poll: a single exploding quiescence search
-  // must still see "stop", "quit" and the time limit.
+  // Quiescence calls since the last regular poll, or since the go started: an exploding
+  // quiescence search, under which no regular poll comes for hours, must still see
+  // "stop", "quit" and the time limit.
   uint32_t quiescence_poll_count;
   // Every move made in the tree, quiescence included; read by the benchmark only.
   U64 moves_made;
 };
 
-constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 20;
+// The safety poll comes only after this many quiescence calls without a regular poll: far
+// more than ordinary searches make between two regular polls (at most 1680050 over the
+// benchmark, 1501157 over deep searches of played-out games at depths 8 and 10, 461781
+// over the game test), so it changes nothing the regular polling handles. An explosion
+// makes about 6 million quiescence calls a second on the 32-bit Linux program.
+constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 24;
 
 constexpr int KEY_PATH_SIZE = 101;
 constexpr int PV_MOVES = 101;
@@ -48,6 +54,8 @@ struct Root_Info {
   U64 nodes;
   uint8_t best_from;
   uint8_t best_to;
+  // 1 once a root move of the running iteration has been searched to its end without a stop.
+  uint8_t finished;
 };
 
 struct Search_Timer {

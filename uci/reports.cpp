@@ -150,10 +150,16 @@ void print_iteration_info(const Bitboard& b, uint8_t depth, U64 nodes, double se
   out.write();
 }
 
-void print_bestmove() {
+void print_bestmove(uint8_t have_move) {
   Move m = pv_table.best_line.move[0];
   Line_Buffer out;
   out.add("bestmove ");
+  if (have_move == 0) {
+    // The protocol's null move: no legal root move, or no iteration ran.
+    out.add("0000\n");
+    out.write();
+    return;
+  }
   out.add_move(m);
   if (is_promotion_kind(move_kind(m))) out.add(piece_letter(promotion_piece(move_kind(m))));
   out.add('\n');

@@ -86,13 +86,13 @@ SEARCH_CASES = [
         "stdout": UCI_REPLY + expected("promotion.txt"),
     },
     {
-        "name": "mated root in a fresh process: empty line, bestmove a1a1",
+        "name": "mated root in a fresh process: bestmove 0000",
         "input": ["uci", "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 3"],
         "stdout": UCI_REPLY + b"info  nps 0 depth 1 seldepth 0 score mate 0 nodes 0 pv \n"
-                              b"bestmove a1a1\n",
+                              b"bestmove 0000\n",
     },
     {
-        "name": "stalemated root repeats the previous search's bestmove",
+        "name": "stalemated root after a search: bestmove 0000, not the previous move",
         "input": ["uci", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 1",
                   "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3"],
         "mask": NPS_MASK,
@@ -100,13 +100,19 @@ SEARCH_CASES = [
         + b"info  nps N depth 1 seldepth 0 score cp 0 nodes 0 pv \n"
           b"info  nps N depth 2 seldepth 0 score cp 0 nodes 0 pv \n"
           b"info  nps N depth 3 seldepth 0 score cp 0 nodes 0 pv \n"
-          b"bestmove a1a8\n",
+          b"bestmove 0000\n",
     },
     {
         "name": "go depth 0 runs no iteration but still makes the trace file",
         "input": ["uci", "position startpos", "go depth 0", "go depth 256"],
-        "stdout": UCI_REPLY + b"bestmove a1a1\nbestmove a1a1\n",
+        "stdout": UCI_REPLY + b"bestmove 0000\nbestmove 0000\n",
         "files": {TRACE_FILE: b""},
+    },
+    {
+        "name": "go depth 0 and 256 after a search: bestmove 0000, not the previous move",
+        "input": ["uci", "position startpos", "go depth 1", "go depth 0", "go depth 256"],
+        "check": lambda out: None if out.endswith(b"bestmove b1c3\nbestmove 0000\nbestmove 0000\n")
+        and not iteration_lines(out)[1:] else "expected one iteration, b1c3, then 0000 twice",
     },
     {
         "name": "ordinary searches write no check line",
