@@ -101,7 +101,9 @@ def iteration_count(n):
     return check
 
 
-# Positions whose search explodes in one quiescence search (promotions everywhere).
+# Positions whose search explodes in one quiescence search (promotions everywhere). Only the
+# safety poll sees input there, after some 2 seconds in the programs and 8 in the sanitizer
+# build; the deadlines leave room for a slow machine.
 CROWDED = "k7/PPPPPPPP/8/8/8/8/pppppppp/7K w - - 0 1"
 QUEENS = "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/qqqqqqqq/qqqqqqqq/qqqqqqqq w - - 0 1"
 
@@ -244,14 +246,14 @@ SEARCH_CASES = [
         "input": ["uci", f"position fen {CROWDED}", "go movetime 100", ("wait", BESTMOVE), "isready"],
         "check": lambda out: (ends_with_bestmove(out[:-len(READY)]) if out.endswith(READY)
                               else "no readyok after the search"),
-        "timeout": 10,
+        "timeout": 60,
     },
     {
         "name": "crowded board: stop ends go infinite",
         "input": ["uci", f"position fen {CROWDED}", "go infinite", ("sleep", 1.0), "stop",
                   ("wait", BESTMOVE), "isready"],
         "check": stopped_then_ready,
-        "timeout": 10,
+        "timeout": 60,
     },
     {
         # The safety poll reads ahead to the stop: the lines before it are dropped, the
@@ -279,7 +281,7 @@ SEARCH_CASES = [
         "check": lambda out: None if out.endswith(b"Zorva: quit command. I am terminated.\n")
         and b"bestmove" not in out else "no quit message, or a bestmove",
         "status": 1,
-        "timeout": 10,
+        "timeout": 60,
     },
     {
         "name": "end of input during a search: the search finishes, status 0",
