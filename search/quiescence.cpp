@@ -17,7 +17,7 @@ int32_t static_score(const Bitboard& b) {
 
 // Shared entry of both colours: the stop test, the safety poll and the leaf cases. Returns
 // true when the node ends at once with its stand-pat value.
-static bool quiescence_leaf(const Bitboard& b, uint8_t ply, uint8_t pv, int32_t& sp) {
+static inline bool quiescence_leaf(const Bitboard& b, uint8_t ply, uint8_t pv, int32_t& sp) {
   sp = static_score(b);
   // Only white alpha-beta nodes return at once on a stop; a quiescence explosion below one
   // would otherwise run on for hours after it. Its result is not used anyway.
