@@ -30,7 +30,7 @@ struct Search_State {
 // more than ordinary searches make between two regular polls (at most 1680050 over the
 // benchmark, 1501157 over deep searches of played-out games at depths 8 and 10, 461781
 // over the game test), so it changes nothing the regular polling handles. An explosion
-// makes about 6 million quiescence calls a second on the 32-bit Linux program.
+// takes some 2 to 3 seconds for them in either program, 8 in the sanitizer build.
 constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 24;
 
 constexpr int KEY_PATH_SIZE = 101;

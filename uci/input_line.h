@@ -13,7 +13,7 @@ long read_input_line(char* buf);
 
 // The look-ahead queue: lines the quiescence search's safety poll read before their turn.
 // They wait there, in order, in front of standard input.
-constexpr size_t LOOK_AHEAD_BYTES = 1u << 20;
+constexpr size_t LOOK_AHEAD_BYTES = 1u << 18;  // room for three lines of the longest length
 constexpr long LOOK_AHEAD_FULL = -2;
 
 // The oldest queued line if there is one, else read_input_line; same results.

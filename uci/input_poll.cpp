@@ -51,7 +51,8 @@ int input_available() {
 namespace {
 
 bool line_is(const char* line, long n, const char* word) {
-  return n == 4 && std::memcmp(line, word, 4) == 0;
+  const size_t length = std::strlen(word);
+  return n == static_cast<long>(length) && std::memcmp(line, word, length) == 0;
 }
 
 // "quit" ends the program at once, without bestmove.
