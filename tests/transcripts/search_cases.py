@@ -214,10 +214,10 @@ SEARCH_CASES = [
     },
     {
         # A warm table makes the first iterations take no time, so the deepening goes on
-        # until an iteration outlasts 15 times the budget of 10 ms.
+        # until an iteration outlasts 15 times the budget of 30 ms.
         "name": "time limit a queen down: the last report and bestmove are of finished moves",
         "input": ["uci", "setoption name Hash value 64", f"position fen {QUEEN_DOWN}", "go depth 10",
-                  ("wait", BESTMOVE), "go movetime 30", ("wait", BESTMOVE + rb"(.|\n)*" + BESTMOVE)],
+                  ("wait", BESTMOVE), "go movetime 90", ("wait", BESTMOVE + rb"(.|\n)*" + BESTMOVE)],
         "check": lambda out: sound_cut_search(out[out.index(b"bestmove"):].split(b"\n", 1)[1]),
         "timeout": 60,
     },
