@@ -55,10 +55,6 @@ def stopped_then_ready(out):
     return None
 
 
-def root_lines(out):
-    return [l for l in out.split(b"\n") if l.startswith((b"info currmove", b"info  nps ", b"bestmove"))]
-
-
 def sound_cut_search(out):
     """A search of a lost position that a stop or the time limit cut short: the last report
     carries a finished move's score, bestmove is its line's first move, no check line."""
