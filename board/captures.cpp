@@ -35,22 +35,68 @@ __attribute__((always_inline)) inline void put_ray_capture(Move_List& list, int&
 constexpr auto nearest_up = lowest_square;
 constexpr auto nearest_down = highest_square;
 
+#if defined(__i386__)
+// On 32-bit x86, a ray that stays inside one 32-bit half of the board (a rank always does;
+// from the low half all rays going down do, from the high half all going up) is tested
+// and scanned on that half alone: the other half of the ray is empty, so the result is
+// the same as on the whole set.
+template <int Half, bool Up>
+__attribute__((always_inline)) inline void put_half_ray_capture(Move_List& list, int& n, int from, U64 ray, U64 occ,
+                                                                U64 enemy, unsigned piece,
+                                                                const uint8_t (&victim)[64]) {
+  const uint32_t r = static_cast<uint32_t>(ray >> (32 * Half));
+  const uint32_t e = static_cast<uint32_t>(enemy >> (32 * Half)) & r;
+  if (!e) return;
+  const uint32_t o = static_cast<uint32_t>(occ >> (32 * Half)) & r;
+  const int nearest = Up ? __builtin_ctz(o) : 31 - __builtin_clz(o);
+  if (e & (1u << nearest)) put_capture(list, n, from, 32 * Half + nearest, piece, victim);
+}
+#endif
+
 __attribute__((always_inline)) inline void put_rook_ray_captures(Move_List& list, int& n, int s, U64 occ, U64 enemy,
                                                                  unsigned piece, const uint8_t (&victim)[64]) {
   if (!(rook_lines[s] & enemy)) return;
+#if defined(__i386__)
+  if (s < 32) {
+    put_ray_capture<nearest_up>(list, n, s, ray_N[s], occ, enemy, piece, victim);
+    put_half_ray_capture<0, false>(list, n, s, ray_W[s], occ, enemy, piece, victim);
+    put_half_ray_capture<0, false>(list, n, s, ray_S[s], occ, enemy, piece, victim);
+    put_half_ray_capture<0, true>(list, n, s, ray_E[s], occ, enemy, piece, victim);
+  } else {
+    put_half_ray_capture<1, true>(list, n, s, ray_N[s], occ, enemy, piece, victim);
+    put_half_ray_capture<1, false>(list, n, s, ray_W[s], occ, enemy, piece, victim);
+    put_ray_capture<nearest_down>(list, n, s, ray_S[s], occ, enemy, piece, victim);
+    put_half_ray_capture<1, true>(list, n, s, ray_E[s], occ, enemy, piece, victim);
+  }
+#else
   put_ray_capture<nearest_up>(list, n, s, ray_N[s], occ, enemy, piece, victim);
   put_ray_capture<nearest_down>(list, n, s, ray_W[s], occ, enemy, piece, victim);
   put_ray_capture<nearest_down>(list, n, s, ray_S[s], occ, enemy, piece, victim);
   put_ray_capture<nearest_up>(list, n, s, ray_E[s], occ, enemy, piece, victim);
+#endif
 }
 
 __attribute__((always_inline)) inline void put_bishop_ray_captures(Move_List& list, int& n, int s, U64 occ, U64 enemy,
                                                                    unsigned piece, const uint8_t (&victim)[64]) {
   if (!(bishop_lines[s] & enemy)) return;
+#if defined(__i386__)
+  if (s < 32) {
+    put_ray_capture<nearest_up>(list, n, s, ray_NE[s], occ, enemy, piece, victim);
+    put_ray_capture<nearest_up>(list, n, s, ray_NW[s], occ, enemy, piece, victim);
+    put_half_ray_capture<0, false>(list, n, s, ray_SW[s], occ, enemy, piece, victim);
+    put_half_ray_capture<0, false>(list, n, s, ray_SE[s], occ, enemy, piece, victim);
+  } else {
+    put_half_ray_capture<1, true>(list, n, s, ray_NE[s], occ, enemy, piece, victim);
+    put_half_ray_capture<1, true>(list, n, s, ray_NW[s], occ, enemy, piece, victim);
+    put_ray_capture<nearest_down>(list, n, s, ray_SW[s], occ, enemy, piece, victim);
+    put_ray_capture<nearest_down>(list, n, s, ray_SE[s], occ, enemy, piece, victim);
+  }
+#else
   put_ray_capture<nearest_up>(list, n, s, ray_NE[s], occ, enemy, piece, victim);
   put_ray_capture<nearest_up>(list, n, s, ray_NW[s], occ, enemy, piece, victim);
   put_ray_capture<nearest_down>(list, n, s, ray_SW[s], occ, enemy, piece, victim);
   put_ray_capture<nearest_down>(list, n, s, ray_SE[s], occ, enemy, piece, victim);
+#endif
 }
 
 // Queen, rook, bishop, knight: the move text reader relies on this grouping.
