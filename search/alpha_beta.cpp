@@ -186,7 +186,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
           update_killers(ply, move);
           update_history(WHITE, list, i, depth, ply);
         }
-        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, 2, ply, depth);
+        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, BOUND_CUTOFF, ply, depth);
         return s;
       }
       if (s > alpha) {
@@ -203,11 +203,11 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
 
   if (legal == 1 && raised == 1) {
     if (pv == 1) put_back_line(line);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(alpha_index), key, list, alpha, 1, ply, depth);
+    hash_table.save_best_hash_move(static_cast<uint8_t>(alpha_index), key, list, alpha, BOUND_EXACT, ply, depth);
     return best;
   }
   if (legal == 1) {
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, ply, depth);
+    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, ply, depth);
     return best;
   }
   int32_t score = king_check_white(b) ? -MATE_SCORE + 1000 * ply : 0;
@@ -313,7 +313,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
           update_killers(ply, move);
           update_history(BLACK, list, i, depth, ply);
         }
-        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, 2, ply, depth);
+        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, BOUND_CUTOFF, ply, depth);
         return s;
       }
       if (s < beta) {
@@ -330,11 +330,11 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
 
   if (legal == 1 && raised == 1) {
     if (pv == 1) put_back_line(line);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(beta_index), key, list, beta, 1, ply, depth);
+    hash_table.save_best_hash_move(static_cast<uint8_t>(beta_index), key, list, beta, BOUND_EXACT, ply, depth);
     return best;
   }
   if (legal == 1) {
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, ply, depth);
+    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, ply, depth);
     return best;
   }
   int32_t score = king_check_black(b) ? MATE_SCORE - 1000 * ply : 0;

@@ -90,7 +90,7 @@ int32_t Root_White(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
 
   if (legal == 1) {
     if (raised == 1) put_back_line(PV_best_point);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, 0, depth);
+    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, 0, depth);
     return best;
   }
   int32_t score = king_check_white(b) ? -MATE_SCORE : 0;
@@ -164,7 +164,7 @@ int32_t Root_Black(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
 
   if (legal == 1) {
     if (raised == 1) put_back_line(PV_best_point);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, 0, depth);
+    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, 0, depth);
     return best;
   }
   int32_t score = king_check_black(b) ? MATE_SCORE : 0;

@@ -2,14 +2,11 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
-#include "board/bitboard.h"
 #include "board/move.h"
+#include "board/types.h"
 
 constexpr int32_t MATE_SCORE = 1000000;
 constexpr int32_t INFINITE_SCORE = 9999999;
-
-// Nodes this far from the root are leaves: the ply-indexed arrays end here.
-constexpr uint8_t MAX_PLY = 100;
 
 struct Search_State {
   uint16_t poll_count;
@@ -27,9 +24,14 @@ struct Search_State {
 
 constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 20;
 
-constexpr int KEY_PATH_SIZE = 101;
-constexpr int PV_MOVES = 101;
-constexpr int PATH_SIZE = 103;
+// A node below MAX_PLY writes key_path[ply + 1] for its replies.
+constexpr int KEY_PATH_SIZE = MAX_PLY + 1;
+// A line ends at a leaf, at most MAX_PLY moves from the root.
+constexpr int PV_MOVES = MAX_PLY + 1;
+// path[ply] is written below MAX_PLY; a finished line copies its first moves out of it.
+constexpr int PATH_SIZE = MAX_PLY + 3;
+static_assert(KEY_PATH_SIZE > MAX_PLY, "key_path[ply + 1] of the deepest node is in bounds");
+static_assert(PV_MOVES >= MAX_PLY && PATH_SIZE >= PV_MOVES, "a full line fits, and is copied from path");
 
 struct PV_Line {
   Move move[PV_MOVES];

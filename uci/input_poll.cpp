@@ -10,7 +10,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-int input_available() {
+// Non-zero when standard input holds data not yet read; never blocks.
+static int input_available() {
   static int set_up = 0;
   static HANDLE input = nullptr;
   static int is_pipe = 0;
@@ -38,7 +39,7 @@ int input_available() {
 #else
 #include <sys/select.h>
 
-int input_available() {
+static int input_available() {
   fd_set read_set;
   FD_ZERO(&read_set);
   FD_SET(0, &read_set);

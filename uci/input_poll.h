@@ -2,8 +2,6 @@
 #pragma once
 #include "search/search_state.h"
 
-// Non-zero when standard input holds data not yet read; never blocks.
-int input_available();
 // Reads a waiting line: "quit" ends the program, "stop" sets stop, anything else is dropped.
 // Then sets stop when the running iteration has outlasted time_limit.
 void polling_step(Search_State& state);
