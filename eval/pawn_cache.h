@@ -2,7 +2,7 @@
 // nothing else, so an entry found for the same two sets is exact.
 #pragma once
 #include <cstdint>
-#include "board/bitboard.h"
+#include "board/types.h"
 
 // Which pawn table a side uses: chosen by the opponent's material and the own king square.
 enum Pawn_Table : uint8_t { PAWN_TABLE_END, PAWN_TABLE_QSIDE, PAWN_TABLE_KSIDE, PAWN_TABLE_CENTRE };
