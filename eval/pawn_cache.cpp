@@ -1,7 +1,7 @@
 #include "eval/pawn_cache.h"
 
-#include "board/bits.h"
 #include "eval/eval_tables.h"
+#include "eval/square_walk.h"
 
 namespace {
 
@@ -29,10 +29,9 @@ uint32_t slot_of(U64 white_pawns, U64 black_pawns) {
 // but earns nothing; two free neighbours make the pawn passed.
 int32_t white_free_files(U64 white_pawns, U64 black_pawns) {
   int32_t score = 0;
-  for (U64 set = white_pawns; set; set &= set - 1) {
-    int s = lowest_square(set);
+  for_each_square(white_pawns, [&](int s) {
     int f = s & 7;
-    if (file_ray_up[s] & black_pawns) continue;
+    if (file_ray_up[s] & black_pawns) return;
     score += FREE_FILE;
     int free_files = (f == 0 || f == 7) ? 1 : 0;
     if (f < 7 && !(file_ray_up[s + 1] & black_pawns)) {
@@ -44,16 +43,15 @@ int32_t white_free_files(U64 white_pawns, U64 black_pawns) {
       ++free_files;
     }
     if (free_files == 2) score += white_passed_pawn[s];
-  }
+  });
   return score;
 }
 
 int32_t black_free_files(U64 black_pawns, U64 white_pawns) {
   int32_t score = 0;
-  for (U64 set = black_pawns; set; set &= set - 1) {
-    int s = lowest_square(set);
+  for_each_square(black_pawns, [&](int s) {
     int f = s & 7;
-    if (file_ray_down[s] & white_pawns) continue;
+    if (file_ray_down[s] & white_pawns) return;
     score += FREE_FILE;
     int free_files = (f == 0 || f == 7) ? 1 : 0;
     if (f < 7 && !(file_ray_down[s + 1] & white_pawns)) {
@@ -65,7 +63,7 @@ int32_t black_free_files(U64 black_pawns, U64 white_pawns) {
       ++free_files;
     }
     if (free_files == 2) score += black_passed_pawn[s];
-  }
+  });
   return score;
 }
 
@@ -79,19 +77,15 @@ int32_t doubled_files(U64 pawns) {
   return penalty;
 }
 
-void table_sums(U64 pawns, const Square_Table* const tables[4], int16_t sums[4]) {
-  for (int t = 0; t < 4; ++t) {
-    int sum = 0;
-    for (U64 set = pawns; set; set &= set - 1) sum += (*tables[t])[lowest_square(set)];
-    sums[t] = static_cast<int16_t>(sum);
-  }
-}
-
 // In Pawn_Table order.
 const Square_Table* const white_pawn_tables[4] = {&white_pawn_end, &white_pawn_qside, &white_pawn_kside,
                                                   &white_pawn_centre};
 const Square_Table* const black_pawn_tables[4] = {&black_pawn_end, &black_pawn_qside, &black_pawn_kside,
                                                   &black_pawn_centre};
+
+void table_sums(U64 pawns, const Square_Table* const tables[4], int16_t sums[4]) {
+  for (int t = 0; t < 4; ++t) sums[t] = static_cast<int16_t>(table_sum(*tables[t], pawns));
+}
 
 }  // namespace
 

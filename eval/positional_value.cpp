@@ -5,6 +5,7 @@
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
 #include "eval/pawn_cache.h"
+#include "eval/square_walk.h"
 
 namespace {
 
@@ -54,14 +55,20 @@ constexpr std::array<Shield, 64> shield_table() {
 constexpr std::array<Shield, 64> white_shield = shield_table<white_shield_of>();
 constexpr std::array<Shield, 64> black_shield = shield_table<black_shield_of>();
 
+// The shield squares are three consecutive square numbers, so no two of them lie 32 apart:
+// folding the two 32-bit halves of the missing squares together loses none of them.
+int shield_penalty(const Shield& shield, U64 pawns) {
+  const U64 missing = shield.squares & ~pawns;
+  const uint32_t folded = static_cast<uint32_t>(missing) | static_cast<uint32_t>(missing >> 32);
+  return SHIELD_PENALTY * (shield.off_board + pop_count(folded));
+}
+
 int white_shield_penalty(const Bitboard& b, int white_king) {
-  const Shield& shield = white_shield[white_king];
-  return SHIELD_PENALTY * (shield.off_board + pop_count(shield.squares & ~b.white_piece[PAWN]));
+  return shield_penalty(white_shield[white_king], b.white_piece[PAWN]);
 }
 
 int black_shield_penalty(const Bitboard& b, int black_king) {
-  const Shield& shield = black_shield[black_king];
-  return SHIELD_PENALTY * (shield.off_board + pop_count(shield.squares & ~b.black_piece[PAWN]));
+  return shield_penalty(black_shield[black_king], b.black_piece[PAWN]);
 }
 
 // A king castled short or long with its rook still in the corner behind it.
@@ -97,9 +104,10 @@ Pawn_Table black_pawn_table(const Bitboard& b, int black_king) {
   return PAWN_TABLE_CENTRE;
 }
 
-// A file of a square set as one byte, rank 1 in bit 0. Each 32-bit half holds four ranks
-// of the file at bits 0, 8, 16, 24 after the shift; the multiplication moves them to bits
-// 24..27 with no two partial products on the same bit, so nothing carries into them.
+// A file of a square set as one byte, rank 1 in bit 0. After the shift each 32-bit half
+// holds four ranks of the file at bits 0, 8, 16, 24; multiplying by 0x01020408 gathers them
+// at bits 24..27, and since no two partial products fall on the same bit below bit 32,
+// nothing carries into those bits.
 inline unsigned file_byte(U64 set, int file) {
   const uint32_t low = (static_cast<uint32_t>(set) >> file) & 0x01010101u;
   const uint32_t high = (static_cast<uint32_t>(set >> 32) >> file) & 0x01010101u;
@@ -169,15 +177,11 @@ int32_t positional_value(const Bitboard& b) {
   score += pawns.structure + pawns.white_table_sum[white_pawn_table(b, white_king)] -
            pawns.black_table_sum[black_pawn_table(b, black_king)];
 
-  for (U64 set = b.white_piece[ROOK]; set; set &= set - 1)
-    score += rook_file_reach(b, lowest_square(set), b.all_white_piece);
-  for (U64 set = b.white_piece[BISHOP]; set; set &= set - 1) score += white_bishop_square[lowest_square(set)];
-  for (U64 set = b.white_piece[KNIGHT]; set; set &= set - 1) score += white_knight_square[lowest_square(set)];
+  for_each_square(b.white_piece[ROOK], [&](int s) { score += rook_file_reach(b, s, b.all_white_piece); });
+  score += table_sum(white_bishop_square, b.white_piece[BISHOP]) + table_sum(white_knight_square, b.white_piece[KNIGHT]);
 
-  for (U64 set = b.black_piece[ROOK]; set; set &= set - 1)
-    score -= rook_file_reach(b, lowest_square(set), b.all_black_piece);
-  for (U64 set = b.black_piece[BISHOP]; set; set &= set - 1) score -= black_bishop_square[lowest_square(set)];
-  for (U64 set = b.black_piece[KNIGHT]; set; set &= set - 1) score -= black_knight_square[lowest_square(set)];
+  for_each_square(b.black_piece[ROOK], [&](int s) { score -= rook_file_reach(b, s, b.all_black_piece); });
+  score -= table_sum(black_bishop_square, b.black_piece[BISHOP]) + table_sum(black_knight_square, b.black_piece[KNIGHT]);
 
   return score;
 }
