@@ -13,95 +13,69 @@ constexpr int ENDGAME_MATERIAL = 1800;
 constexpr int SHIELD_PENALTY = 20;
 constexpr int TRAPPED_ROOK = 50;
 
-// The three squares in front of a king, read by number (so beside the a- and h-files they
-// wrap to the far file), less the exempt square beside a corner king. Squares off the board
-// hold no pawn: they are counted apart, as a fixed number per king square.
-struct Shield {
-  U64 squares;
-  uint8_t off_board;
+// What a king square decides in the middlegame regime: the shield squares, the rooks that
+// count as trapped behind the king, and the own pawn table.
+struct King_Terms {
+  // The three squares in front of the king, read by number (so beside the a- and h-files
+  // they wrap to the far file), less the exempt square beside a corner king. Squares off
+  // the board hold no pawn: they are counted apart.
+  U64 shield;
+  uint8_t shield_off_board;
+  // A king castled short or long with its rook still in the corner behind it.
+  U64 trapping_rooks;
+  Pawn_Table pawn_table;
 };
 
-constexpr Shield white_shield_of(int king) {
-  Shield shield{0, 0};
+constexpr King_Terms white_king_terms_of(int king) {
+  King_Terms t{0, 0, 0, PAWN_TABLE_CENTRE};
   for (int d = 7; d <= 9; ++d) {
     if ((d == 7 && king == SQ_A1) || (d == 9 && king == SQ_H1)) continue;
     if (king + d >= 64)
-      ++shield.off_board;
+      ++t.shield_off_board;
     else
-      shield.squares |= U64(1) << (king + d);
+      t.shield |= U64(1) << (king + d);
   }
-  return shield;
-}
-
-constexpr Shield black_shield_of(int king) {
-  Shield shield{0, 0};
-  for (int d = 7; d <= 9; ++d) {
-    if ((d == 7 && king == SQ_H8) || (d == 9 && king == SQ_A8)) continue;
-    if (king - d < 0)
-      ++shield.off_board;
-    else
-      shield.squares |= U64(1) << (king - d);
-  }
-  return shield;
-}
-
-template <Shield (*shield_of)(int)>
-constexpr std::array<Shield, 64> shield_table() {
-  std::array<Shield, 64> t{};
-  for (int s = 0; s < 64; ++s) t[s] = shield_of(s);
+  if (king == SQ_F1 || king == SQ_G1) t.trapping_rooks = square_bit[SQ_G1] | square_bit[SQ_H1];
+  if (king >= SQ_B1 && king <= SQ_D1) t.trapping_rooks = square_bit[SQ_A1] | square_bit[SQ_B1];
+  if (king <= SQ_C1) t.pawn_table = PAWN_TABLE_QSIDE;
+  if (king == SQ_G1 || king == SQ_H1) t.pawn_table = PAWN_TABLE_KSIDE;
   return t;
 }
 
-constexpr std::array<Shield, 64> white_shield = shield_table<white_shield_of>();
-constexpr std::array<Shield, 64> black_shield = shield_table<black_shield_of>();
+constexpr King_Terms black_king_terms_of(int king) {
+  King_Terms t{0, 0, 0, PAWN_TABLE_CENTRE};
+  for (int d = 7; d <= 9; ++d) {
+    if ((d == 7 && king == SQ_H8) || (d == 9 && king == SQ_A8)) continue;
+    if (king - d < 0)
+      ++t.shield_off_board;
+    else
+      t.shield |= U64(1) << (king - d);
+  }
+  if (king == SQ_F8 || king == SQ_G8) t.trapping_rooks = square_bit[SQ_G8] | square_bit[SQ_H8];
+  if (king >= SQ_B8 && king <= SQ_D8) t.trapping_rooks = square_bit[SQ_A8] | square_bit[SQ_B8];
+  if (king >= SQ_A8 && king <= SQ_C8) t.pawn_table = PAWN_TABLE_QSIDE;
+  if (king == SQ_G8 || king == SQ_H8) t.pawn_table = PAWN_TABLE_KSIDE;
+  return t;
+}
 
-// The shield squares are three consecutive square numbers, so no two of them lie 32 apart:
-// folding the two 32-bit halves of the missing squares together loses none of them.
-int shield_penalty(const Shield& shield, U64 pawns) {
-  const U64 missing = shield.squares & ~pawns;
+template <King_Terms (*terms_of)(int)>
+constexpr std::array<King_Terms, 64> king_terms_table() {
+  std::array<King_Terms, 64> t{};
+  for (int s = 0; s < 64; ++s) t[s] = terms_of(s);
+  return t;
+}
+
+constexpr std::array<King_Terms, 64> white_king_terms = king_terms_table<white_king_terms_of>();
+constexpr std::array<King_Terms, 64> black_king_terms = king_terms_table<black_king_terms_of>();
+
+// Shield penalty and trapped rook of one side's king, as a penalty. The shield squares are
+// three consecutive square numbers, so no two of them lie 32 apart: folding the two 32-bit
+// halves of the missing squares together loses none of them.
+int king_middle_penalty(const King_Terms& t, U64 pawns, U64 rooks) {
+  const U64 missing = t.shield & ~pawns;
   const uint32_t folded = static_cast<uint32_t>(missing) | static_cast<uint32_t>(missing >> 32);
-  return SHIELD_PENALTY * (shield.off_board + pop_count(folded));
-}
-
-int white_shield_penalty(const Bitboard& b, int white_king) {
-  return shield_penalty(white_shield[white_king], b.white_piece[PAWN]);
-}
-
-int black_shield_penalty(const Bitboard& b, int black_king) {
-  return shield_penalty(black_shield[black_king], b.black_piece[PAWN]);
-}
-
-// A king castled short or long with its rook still in the corner behind it.
-int white_trapped_rook(const Bitboard& b, int white_king) {
-  const U64 rooks = b.white_piece[ROOK];
-  if ((rooks & (square_bit[SQ_G1] | square_bit[SQ_H1])) && (white_king == SQ_F1 || white_king == SQ_G1))
-    return -TRAPPED_ROOK;
-  if ((rooks & (square_bit[SQ_A1] | square_bit[SQ_B1])) && (white_king >= SQ_B1 && white_king <= SQ_D1))
-    return -TRAPPED_ROOK;
-  return 0;
-}
-
-int black_trapped_rook(const Bitboard& b, int black_king) {
-  const U64 rooks = b.black_piece[ROOK];
-  if ((rooks & (square_bit[SQ_G8] | square_bit[SQ_H8])) && (black_king == SQ_F8 || black_king == SQ_G8))
-    return TRAPPED_ROOK;
-  if ((rooks & (square_bit[SQ_A8] | square_bit[SQ_B8])) && (black_king >= SQ_B8 && black_king <= SQ_D8))
-    return TRAPPED_ROOK;
-  return 0;
-}
-
-Pawn_Table white_pawn_table(const Bitboard& b, int white_king) {
-  if (b.value_black_material <= ENDGAME_MATERIAL) return PAWN_TABLE_END;
-  if (white_king <= SQ_C1) return PAWN_TABLE_QSIDE;
-  if (white_king == SQ_G1 || white_king == SQ_H1) return PAWN_TABLE_KSIDE;
-  return PAWN_TABLE_CENTRE;
-}
-
-Pawn_Table black_pawn_table(const Bitboard& b, int black_king) {
-  if (b.value_white_material <= ENDGAME_MATERIAL) return PAWN_TABLE_END;
-  if (black_king >= SQ_A8 && black_king <= SQ_C8) return PAWN_TABLE_QSIDE;
-  if (black_king == SQ_G8 || black_king == SQ_H8) return PAWN_TABLE_KSIDE;
-  return PAWN_TABLE_CENTRE;
+  return SHIELD_PENALTY * (t.shield_off_board + pop_count(folded)) +
+         ((rooks & t.trapping_rooks) ? TRAPPED_ROOK : 0);
 }
 
 // A file of a square set as one byte, rank 1 in bit 0. After the shift each 32-bit half
@@ -160,8 +134,8 @@ int32_t positional_value(const Bitboard& b) {
     if (b.value_black_material <= ENDGAME_MATERIAL)
       score = white_king_end[white_king];
     else
-      score = white_trapped_rook(b, white_king) + white_king_middle[white_king] -
-              white_shield_penalty(b, white_king);
+      score = white_king_middle[white_king] -
+              king_middle_penalty(white_king_terms[white_king], b.white_piece[PAWN], b.white_piece[ROOK]);
   }
 
   if (b.black_piece[KING]) {
@@ -169,19 +143,25 @@ int32_t positional_value(const Bitboard& b) {
     if (b.value_white_material <= ENDGAME_MATERIAL)
       score -= black_king_end[black_king];
     else
-      score += black_trapped_rook(b, black_king) - black_king_middle[black_king] +
-               black_shield_penalty(b, black_king);
+      score += king_middle_penalty(black_king_terms[black_king], b.black_piece[PAWN], b.black_piece[ROOK]) -
+               black_king_middle[black_king];
   }
 
+  // The pawn tables follow the same regime as the kings.
+  const Pawn_Table white_table =
+      b.value_black_material <= ENDGAME_MATERIAL ? PAWN_TABLE_END : white_king_terms[white_king].pawn_table;
+  const Pawn_Table black_table =
+      b.value_white_material <= ENDGAME_MATERIAL ? PAWN_TABLE_END : black_king_terms[black_king].pawn_table;
   const Pawn_Entry& pawns = pawn_entry(b.white_piece[PAWN], b.black_piece[PAWN]);
-  score += pawns.structure + pawns.white_table_sum[white_pawn_table(b, white_king)] -
-           pawns.black_table_sum[black_pawn_table(b, black_king)];
+  score += pawns.structure + pawns.white_table_sum[white_table] - pawns.black_table_sum[black_table];
 
   for_each_square(b.white_piece[ROOK], [&](int s) { score += rook_file_reach(b, s, b.all_white_piece); });
-  score += table_sum(white_bishop_square, b.white_piece[BISHOP]) + table_sum(white_knight_square, b.white_piece[KNIGHT]);
+  score += table_sum(white_bishop_square, b.white_piece[BISHOP]) +
+           table_sum(white_knight_square, b.white_piece[KNIGHT]);
 
   for_each_square(b.black_piece[ROOK], [&](int s) { score -= rook_file_reach(b, s, b.all_black_piece); });
-  score -= table_sum(black_bishop_square, b.black_piece[BISHOP]) + table_sum(black_knight_square, b.black_piece[KNIGHT]);
+  score -= table_sum(black_bishop_square, b.black_piece[BISHOP]) +
+           table_sum(black_knight_square, b.black_piece[KNIGHT]);
 
   return score;
 }

@@ -8,7 +8,8 @@
 template <typename Visit>
 inline void for_each_square(U64 set, Visit visit) {
   for (uint32_t low = static_cast<uint32_t>(set); low; low &= low - 1) visit(__builtin_ctz(low));
-  for (uint32_t high = static_cast<uint32_t>(set >> 32); high; high &= high - 1) visit(32 + __builtin_ctz(high));
+  for (uint32_t high = static_cast<uint32_t>(set >> 32); high; high &= high - 1)
+    visit(32 + __builtin_ctz(high));
 }
 
 // Sum of a square table over the squares of a set.
