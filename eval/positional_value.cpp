@@ -78,14 +78,18 @@ int king_middle_penalty(const King_Terms& t, U64 pawns, U64 rooks) {
          ((rooks & t.trapping_rooks) ? TRAPPED_ROOK : 0);
 }
 
-// A file of a square set as one byte, rank 1 in bit 0. After the shift each 32-bit half
-// holds four ranks of the file at bits 0, 8, 16, 24; multiplying by 0x01020408 gathers them
-// at bits 24..27, and since no two partial products fall on the same bit below bit 32,
-// nothing carries into those bits.
+// A file of a square set as one byte, rank 1 in bit 0. After the shift the file's squares
+// sit at bits 0, 8, 16, ...; the multiplication moves bit 8k to the byte's bit k. No two of
+// its partial products fall on the same bit, so nothing carries into the byte. On 32-bit x86
+// each half does it for four ranks with a 32-bit multiplication.
 inline unsigned file_byte(U64 set, int file) {
+#if defined(__i386__)
   const uint32_t low = (static_cast<uint32_t>(set) >> file) & 0x01010101u;
   const uint32_t high = (static_cast<uint32_t>(set >> 32) >> file) & 0x01010101u;
   return ((low * 0x01020408u) >> 24) | (((high * 0x01020408u) >> 24) << 4);
+#else
+  return static_cast<unsigned>((((set >> file) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
+#endif
 }
 
 // By rank and file occupancy: the ranks a rook reaches along its file, up to and including
