@@ -54,4 +54,5 @@ inline void move_to_index(Move_List& list, int from, int to) {
 }
 
 // Coordinate text, "e2e4" or "e7e8q"; writes a terminated string of at most 5 characters.
+// The one writer of moves: every report and tool spells its moves through it.
 void move_text(Move m, char out[6]);

@@ -30,7 +30,7 @@ void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
   uint8_t mate_found = 0;
   if (depth_limit > 0) {
     for (int j = 1;; ++j) {
-      if (mate_found == 1 || j >= 51 || state.stop == 1) break;
+      if (mate_found == 1 || j > MAX_DEPTH || state.stop == 1) break;
       std::memset(killer_1, 0, sizeof killer_1);
       std::memset(killer_2, 0, sizeof killer_2);
       root_info.nodes = 0;
@@ -42,6 +42,7 @@ void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
       timer_stop();
       double elapsed = elapsed_seconds();
       U64 total = root_info.nodes + state.nodes;
+      state.iteration_nodes += total;
       Test_Deepening(b, balance, key);
       print_iteration_info(b, depth, total, elapsed, score, mate_found);
       if (time_budget != -1 && elapsed > time_budget && j >= 4) break;

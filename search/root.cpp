@@ -93,7 +93,7 @@ int32_t Root_White(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
     hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, 0, depth);
     return best;
   }
-  int32_t score = king_check_white(b) ? -MATE_SCORE : 0;
+  int32_t score = king_check_white(b) ? mated_in(0) : 0;
   finish_line(0, score);
   return score;
 }
@@ -167,7 +167,7 @@ int32_t Root_Black(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
     hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, 0, depth);
     return best;
   }
-  int32_t score = king_check_black(b) ? MATE_SCORE : 0;
+  int32_t score = king_check_black(b) ? mate_in(0) : 0;
   finish_line(0, score);
   return score;
 }

@@ -8,6 +8,14 @@
 constexpr int32_t MATE_SCORE = 1000000;
 constexpr int32_t INFINITE_SCORE = 9999999;
 
+// A mate found ply plies from the root, in white's view as every score: white mates
+// (mate_in) or is mated (mated_in). Each ply nearer the root is worth 1000 more.
+constexpr int32_t mate_in(uint8_t ply) { return MATE_SCORE - 1000 * ply; }
+constexpr int32_t mated_in(uint8_t ply) { return -MATE_SCORE + 1000 * ply; }
+// Scores beyond this, either way, are reported as mates.
+constexpr int32_t MATE_THRESHOLD = 900000;
+static_assert(mate_in(MAX_PLY - 1) > MATE_THRESHOLD, "a mate at any ply below the leaves reads as a mate");
+
 struct Search_State {
   uint16_t poll_count;
   uint8_t stop;
@@ -20,8 +28,12 @@ struct Search_State {
   uint32_t quiescence_poll_count;
   // Every move made in the tree, quiescence included; read by the benchmark only.
   U64 moves_made;
+  // The node totals of the iteration reports, added up; read by the benchmark only.
+  U64 iteration_nodes;
 };
 
+// The white alpha-beta node polls once poll_count has passed this: every 50001 calls.
+constexpr uint16_t POLL_INTERVAL = 50000;
 constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 20;
 
 // A node below MAX_PLY writes key_path[ply + 1] for its replies.
