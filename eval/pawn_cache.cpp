@@ -8,8 +8,9 @@ namespace {
 constexpr int FREE_FILE = 10;
 constexpr int DOUBLED_PAWNS = 10;
 
-// 2^13 entries: the pawn structures of a search fit many times over, and the table stays
-// small enough for the processor's second-level cache.
+// 2^13 entries of 36 to 40 bytes. A bench search meets a few hundred thousand structures, yet
+// tables of 2^11 to 2^15 entries measured the same: the misses a larger one saves cost about
+// what its extra memory traffic does.
 constexpr int PAWN_CACHE_BITS = 13;
 
 // Static storage, in place before any search. An all-zero entry is the exact entry of the
