@@ -88,16 +88,20 @@ void table_sums(U64 pawns, const Square_Table* const tables[4], int16_t sums[4])
   for (int t = 0; t < 4; ++t) sums[t] = static_cast<int16_t>(table_sum(*tables[t], pawns));
 }
 
-}  // namespace
-
-const Pawn_Entry& pawn_entry(U64 white_pawns, U64 black_pawns) {
-  Pawn_Entry& e = pawn_cache[slot_of(white_pawns, black_pawns)];
-  if (e.white_pawns == white_pawns && e.black_pawns == black_pawns) return e;
+// Kept out of line: a miss is rare, and the probe stays small where it is inlined.
+__attribute__((noinline)) void fill(Pawn_Entry& e, U64 white_pawns, U64 black_pawns) {
   e.white_pawns = white_pawns;
   e.black_pawns = black_pawns;
   e.structure = white_free_files(white_pawns, black_pawns) - black_free_files(black_pawns, white_pawns) -
                 doubled_files(white_pawns) + doubled_files(black_pawns);
   table_sums(white_pawns, white_pawn_tables, e.white_table_sum);
   table_sums(black_pawns, black_pawn_tables, e.black_table_sum);
+}
+
+}  // namespace
+
+const Pawn_Entry& pawn_entry(U64 white_pawns, U64 black_pawns) {
+  Pawn_Entry& e = pawn_cache[slot_of(white_pawns, black_pawns)];
+  if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) fill(e, white_pawns, black_pawns);
   return e;
 }
