@@ -84,8 +84,13 @@ const Square_Table* const white_pawn_tables[4] = {&white_pawn_end, &white_pawn_q
 const Square_Table* const black_pawn_tables[4] = {&black_pawn_end, &black_pawn_qside, &black_pawn_kside,
                                                   &black_pawn_centre};
 
+// All four tables in one walk over the pawns.
 void table_sums(U64 pawns, const Square_Table* const tables[4], int16_t sums[4]) {
-  for (int t = 0; t < 4; ++t) sums[t] = static_cast<int16_t>(table_sum(*tables[t], pawns));
+  int sum[4] = {0, 0, 0, 0};
+  for_each_square(pawns, [&](int s) {
+    for (int t = 0; t < 4; ++t) sum[t] += (*tables[t])[s];
+  });
+  for (int t = 0; t < 4; ++t) sums[t] = static_cast<int16_t>(sum[t]);
 }
 
 // Kept out of line: a miss is rare, and the probe stays small where it is inlined.
