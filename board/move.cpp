@@ -10,7 +10,7 @@ void move_text(Move m, char out[6]) {
   int n = 4;
   unsigned kind = move_kind(m);
   if (is_promotion_kind(kind)) {
-    // Kinds the generators never write (16..19, 26 and above) get a blank for a letter.
+    // A kind no generator writes can name no piece code: its letter is a blank.
     const unsigned piece = promotion_piece(kind);
     out[n++] = piece < 7 ? promotion_letter[piece] : ' ';
   }

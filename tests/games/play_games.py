@@ -22,7 +22,6 @@ Failed games print the moves so far as a "position startpos moves ..." line.
 
 import argparse
 import os
-import queue
 import random
 import re
 import shlex
@@ -31,9 +30,13 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 from collections import Counter
+from dataclasses import dataclass, field
+from typing import Callable, Optional
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from engine_driver import EngineProcess, WineServer, wine_command, wine_environment  # noqa: E402
 
 # Short, distinct lines: the engine is deterministic, so self-play games need
 # different starts to be different games.
@@ -86,47 +89,29 @@ class EngineTimeout(Exception):
     pass
 
 
-def windows_path(path):
-    # Wine's default prefix maps drive Z: to the Unix root.
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
 class Engine:
-    """A child process spoken to line by line. Output is read by a thread so
-    that every wait has a deadline."""
+    """A child process spoken to line by line."""
 
     def __init__(self, name, command, cwd, env):
         self.name = name
         self.command = command
-        self.proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     start_new_session=True)
-        self.lines = queue.Queue()
-        self.stderr = bytearray()
+        self.process = EngineProcess(command, cwd, env)
+        self.proc = self.process.proc
         self.sent = []  # everything written, kept for --keep
-        self.received = []
         self.closed = False
-        self._out = threading.Thread(target=self._pump_out, daemon=True)
-        self._err = threading.Thread(target=self._pump_err, daemon=True)
-        self._out.start()
-        self._err.start()
 
-    def _pump_out(self):
-        for raw in iter(self.proc.stdout.readline, b""):
-            line = raw.decode("latin-1").rstrip("\r\n")
-            self.received.append(line)
-            self.lines.put(line)
-        self.lines.put(None)
+    @property
+    def received(self):
+        return self.process.lines()
 
-    def _pump_err(self):
-        for chunk in iter(lambda: os.read(self.proc.stderr.fileno(), 65536), b""):
-            self.stderr.extend(chunk)
+    @property
+    def stderr(self):
+        return self.process.errors()
 
     def send(self, line):
         self.sent.append(line)
         try:
-            self.proc.stdin.write(line.encode("latin-1") + b"\n")
-            self.proc.stdin.flush()
+            self.process.write(line.encode("latin-1") + b"\n")
         except (BrokenPipeError, OSError):
             raise EngineGone(self._gone_text(f"could not write {line!r}"))
 
@@ -135,16 +120,12 @@ class Engine:
         got = []
         deadline = time.monotonic() + timeout
         while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
+            try:
+                line = self.process.read_line(deadline)
+            except TimeoutError:
                 raise EngineTimeout(f"{self.name}: nothing matching after {timeout:g} s; "
                                     f"last lines {got[-3:]!r}")
-            try:
-                line = self.lines.get(timeout=left)
-            except queue.Empty:
-                continue
             if line is None:
-                self.lines.put(None)  # later reads see the end too
                 raise EngineGone(self._gone_text(f"output ended; last lines {got[-3:]!r}"))
             got.append(line)
             if predicate(line):
@@ -168,25 +149,18 @@ class Engine:
                 self.send(quit_line)
             except EngineGone:
                 pass
-        try:
-            self.proc.stdin.close()
-        except OSError:
-            pass
+        self.process.close_input()
         try:
             status = self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.kill()
             status = None
-        self._out.join(2)
-        self._err.join(2)
+        self.process.finish_reading(2)
         return status
 
     def kill(self):
         if self.proc.poll() is None:
-            try:
-                os.killpg(self.proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+            self.process.kill()
             self.proc.wait()
         self.closed = True
 
@@ -416,17 +390,17 @@ def play(game, referee, args, log):
             return
 
 
-def wine_environment(args):
-    env = dict(os.environ)
-    env.update({"WINEDEBUG": "-all", "WINEARCH": "win64",
-                # No Mono or Gecko installers: there is nothing to fetch them from.
-                "WINEDLLOVERRIDES": "mscoree=;mshtml="})
-    if args.wineprefix:
-        env["WINEPREFIX"] = os.path.abspath(args.wineprefix)
-    # Console programs only: keep Wine away from any display.
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    return env
+@dataclass
+class Setup:
+    """What every game of one run shares."""
+    args: argparse.Namespace
+    command: list  # starts Zorva
+    env: dict  # Zorva's environment: Wine's when Zorva runs under Wine
+    wine: bool
+    stockfish: str
+    workdir: str  # every engine runs here: Zorva leaves its trace file behind
+    log: Optional[Callable] = None
+    sf_env: dict = field(default_factory=lambda: dict(os.environ))
 
 
 def engine_command(args):
@@ -434,12 +408,9 @@ def engine_command(args):
         # The engines run in a scratch directory: pin down relative paths.
         return [os.path.abspath(w) if os.sep in w and os.path.exists(w) else w
                 for w in shlex.split(args.engine_cmd)]
-    program = os.path.abspath(args.engine)
     if args.wine:
-        if args.launcher:
-            return [args.wine, os.path.abspath(args.launcher), windows_path(program)]
-        return [args.wine, program]
-    return [program]
+        return wine_command(args.wine, args.engine, args.launcher)
+    return [os.path.abspath(args.engine)]
 
 
 def uses_wine(args, command):
@@ -517,26 +488,21 @@ def main(argv=None):
 
     command = engine_command(args)
     wine = uses_wine(args, command)
-    env = wine_environment(args) if wine else dict(os.environ)
-    sf_env = dict(os.environ)
-    log = print if args.verbose else None
-    workdir = tempfile.mkdtemp(prefix="zorva-games-")  # the engine leaves a trace file
-
-    server_started = False
-    if args.wineserver:
-        r = subprocess.run([args.wineserver, "-p"], env=env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        server_started = r.returncode == 0
+    setup = Setup(args=args, command=command,
+                  env=wine_environment(args.wineprefix) if wine else dict(os.environ),
+                  wine=wine, stockfish=stockfish, workdir=tempfile.mkdtemp(prefix="zorva-games-"),
+                  log=print if args.verbose else None)
+    server = WineServer(args.wineserver, setup.env)
+    server.start()
 
     passed = failed = 0
     run_start = time.monotonic()
     referee_engine = None
     try:
-        referee_engine = Engine("referee", [stockfish], workdir, sf_env)
+        referee_engine = Engine("referee", [stockfish], setup.workdir, setup.sf_env)
         referee = Referee(referee_engine, args.handshake_timeout)
         for number, (kind, opening, zorva_side) in enumerate(schedule(args), 1):
-            game, started, ok = run_game(number, kind, opening, zorva_side, command, env,
-                                         stockfish, sf_env, workdir, referee, wine, args, log)
+            game, started, ok = run_game(number, kind, opening, zorva_side, referee, setup)
             seconds = time.monotonic() - started
             text = (f"game {number} {game.title}: {game.result} {game.reason}, "
                     f"{len(game.moves)} plies, {seconds:.1f} s")
@@ -564,17 +530,15 @@ def main(argv=None):
     finally:
         if referee_engine:
             referee_engine.finish(5, quit_line="quit")
-        if server_started:
-            subprocess.run([args.wineserver, "-k"], env=env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shutil.rmtree(workdir, ignore_errors=True)
+        server.stop()
+        shutil.rmtree(setup.workdir, ignore_errors=True)
     print(f"{' '.join(command)}: {passed} passed, {failed} failed "
           f"({time.monotonic() - run_start:.1f} s)")
     return 1 if failed or not passed else 0
 
 
-def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env, workdir,
-             referee, wine, args, log):
+def run_game(number, kind, opening, zorva_side, referee, setup):
+    args, log = setup.args, setup.log
     started = time.monotonic()
     engines = []
     if kind == "self":
@@ -589,13 +553,13 @@ def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env,
     try:
         for side in ("w", "b"):
             if kind == "self" or side == zorva_side:
-                engine = Engine(f"zorva({side})", command, workdir, env)
+                engine = Engine(f"zorva({side})", setup.command, setup.workdir, setup.env)
                 engines.append(engine)
                 zorvas.append(engine)
                 handshake(engine, args.handshake_timeout)
                 player = Zorva(engine, args)
             else:
-                engine = Engine(f"stockfish({side})", [stockfish], workdir, sf_env)
+                engine = Engine(f"stockfish({side})", [setup.stockfish], setup.workdir, setup.sf_env)
                 engines.append(engine)
                 player = Reference(engine, args)
             game.players[side] = player
@@ -614,7 +578,7 @@ def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env,
         for engine in engines:
             if engine in zorvas:
                 # End of input is the normal end: exit status 0.
-                status = engine.finish(15 if wine else 5)
+                status = engine.finish(15 if setup.wine else 5)
                 player = next((p for p in game.players.values()
                                if isinstance(p, Zorva) and p.engine is engine), None)
                 if player:
@@ -624,7 +588,7 @@ def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env,
                 elif status != 0 and not any(f.startswith("crash") for f in game.faults):
                     game.faults.append(f"{engine.name} exit status {describe_status(status)} "
                                        "at end of input")
-                if engine.stderr and not wine:
+                if engine.stderr and not setup.wine:
                     text = engine.stderr.decode("utf-8", "replace").strip()
                     game.faults.append(f"{engine.name} wrote to stderr: {text[:2000]}")
             else:

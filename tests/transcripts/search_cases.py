@@ -59,32 +59,30 @@ def stopped_then_ready(out):
 CROWDED = "k7/PPPPPPPP/8/8/8/8/pppppppp/7K w - - 0 1"
 QUEENS = "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/qqqqqqqq/qqqqqqqq/qqqqqqqq w - - 0 1"
 
+# Hand-checked searches, recorded once for both programs: they are too small for the two
+# key sets to matter. (file, case name, position, depth); record_expected.py reads them too.
+HAND_CHECKED = [
+    ("mate_in_one.txt", "mate in one: score mate 1 and no further iteration",
+     "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 5),
+    ("black_mate_in_one.txt", "black mates in one, shown from black's side",
+     "position fen r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 4),
+    ("black_up_a_rook.txt", "black to move: a white-negative score is shown positive",
+     "position fen 4k3/r7/8/8/8/8/8/4K3 b - - 0 1", 1),
+    ("promotion.txt", "promotion letters in reports and bestmove, not in currmove",
+     "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", 1),
+]
+
 SEARCH_CASES = [
+    {
+        "name": name,
+        "input": ["uci", position, f"go depth {depth}"],
+        "mask": NPS_MASK,
+        "stdout": UCI_REPLY + expected(file),
+    }
+    for file, name, position, depth in HAND_CHECKED
+]
+SEARCH_CASES += [
     # --- hand-checked results
-    {
-        "name": "mate in one: score mate 1 and no further iteration",
-        "input": ["uci", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 5"],
-        "mask": NPS_MASK,
-        "stdout": UCI_REPLY + expected("mate_in_one.txt"),
-    },
-    {
-        "name": "black mates in one, shown from black's side",
-        "input": ["uci", "position fen r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "go depth 4"],
-        "mask": NPS_MASK,
-        "stdout": UCI_REPLY + expected("black_mate_in_one.txt"),
-    },
-    {
-        "name": "black to move: a white-negative score is shown positive",
-        "input": ["uci", "position fen 4k3/r7/8/8/8/8/8/4K3 b - - 0 1", "go depth 1"],
-        "mask": NPS_MASK,
-        "stdout": UCI_REPLY + expected("black_up_a_rook.txt"),
-    },
-    {
-        "name": "promotion letters in reports and bestmove, not in currmove",
-        "input": ["uci", "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "go depth 1"],
-        "mask": NPS_MASK,
-        "stdout": UCI_REPLY + expected("promotion.txt"),
-    },
     {
         "name": "mated root in a fresh process: empty line, bestmove a1a1",
         "input": ["uci", "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 3"],
