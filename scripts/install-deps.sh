@@ -34,6 +34,8 @@ have cmake && have ctest || missing+=(cmake)
 have python3 || missing+=(python3)
 # The game test's independent rules source and opponent (installed in /usr/games).
 have stockfish || [ -x /usr/games/stockfish ] || missing+=(stockfish)
+# The xboard-to-UCI adapter the adapter test drives (also in /usr/games).
+have polyglot || [ -x /usr/games/polyglot ] || missing+=(polyglot)
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
