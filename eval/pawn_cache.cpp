@@ -79,10 +79,10 @@ int32_t doubled_files(U64 pawns) {
 }
 
 // In Pawn_Table order.
-const Square_Table* const white_pawn_tables[4] = {&white_pawn_end, &white_pawn_qside, &white_pawn_kside,
-                                                  &white_pawn_centre};
-const Square_Table* const black_pawn_tables[4] = {&black_pawn_end, &black_pawn_qside, &black_pawn_kside,
-                                                  &black_pawn_centre};
+constexpr const Square_Table* white_pawn_tables[4] = {&white_pawn_end, &white_pawn_qside, &white_pawn_kside,
+                                                      &white_pawn_centre};
+constexpr const Square_Table* black_pawn_tables[4] = {&black_pawn_end, &black_pawn_qside, &black_pawn_kside,
+                                                      &black_pawn_centre};
 
 // All four tables in one walk over the pawns.
 void table_sums(U64 pawns, const Square_Table* const tables[4], int16_t sums[4]) {
