@@ -80,6 +80,13 @@ void order_moves(Move_List& list, const Bitboard& b, uint8_t ply) {
   hash_table.look_hash_move(b.hash_key, list, found);
 }
 
+// Nothing is stored once the stop has come up: such results rest on white nodes that
+// returned 0 at once, and the table outlives the search.
+void store(const Search_State& state, int index, U64 key, const Move_List& list, int32_t score, uint8_t flag,
+           uint8_t ply, uint8_t depth) {
+  if (state.stop == 0) hash_table.save_best_hash_move(static_cast<uint8_t>(index), key, list, score, flag, ply, depth);
+}
+
 }  // namespace
 
 int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_t beta, uint8_t depth, uint8_t ply,
@@ -195,7 +202,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
           update_killers(ply, move);
           update_history(WHITE, list, i, depth, ply);
         }
-        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, BOUND_CUTOFF, ply, depth);
+        store(state, i, key, list, s, BOUND_CUTOFF, ply, depth);
         return s;
       }
       if (s > alpha) {
@@ -214,11 +221,11 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
   // mate or a stalemate.
   if (raised == 1) {
     if (pv == 1) put_back_line(line);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(alpha_index), key, list, alpha, BOUND_EXACT, ply, depth);
+    store(state, alpha_index, key, list, alpha, BOUND_EXACT, ply, depth);
     return best;
   }
   if (legal == 1) {
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, ply, depth);
+    store(state, best_index, key, list, best, BOUND_FAIL_LOW, ply, depth);
     return best;
   }
   int32_t score = king_check_white(b) ? mated_in(ply) : 0;
@@ -332,7 +339,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
           update_killers(ply, move);
           update_history(BLACK, list, i, depth, ply);
         }
-        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, BOUND_CUTOFF, ply, depth);
+        store(state, i, key, list, s, BOUND_CUTOFF, ply, depth);
         return s;
       }
       if (s < beta) {
@@ -351,11 +358,11 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
   // mate or a stalemate.
   if (raised == 1) {
     if (pv == 1) put_back_line(line);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(beta_index), key, list, beta, BOUND_EXACT, ply, depth);
+    store(state, beta_index, key, list, beta, BOUND_EXACT, ply, depth);
     return best;
   }
   if (legal == 1) {
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, ply, depth);
+    store(state, best_index, key, list, best, BOUND_FAIL_LOW, ply, depth);
     return best;
   }
   int32_t score = king_check_black(b) ? mate_in(ply) : 0;

@@ -19,15 +19,14 @@ int32_t static_score(const Bitboard& b) {
          static_cast<int32_t>(b.value_black_material);
 }
 
-// Shared entry of both colours: the safety poll and the leaf cases. Returns true when the
-// node ends at once with its stand-pat value.
-static bool quiescence_leaf(const Bitboard& b, uint8_t ply, uint8_t pv, int32_t& sp) {
+// Shared entry of both colours: the stop test, the safety poll and the leaf cases. Returns
+// true when the node ends at once with its stand-pat value.
+static inline bool quiescence_leaf(const Bitboard& b, uint8_t ply, uint8_t pv, int32_t& sp) {
   sp = static_score(b);
+  // Only white alpha-beta nodes return at once on a stop; a quiescence explosion below one
+  // would otherwise run on for hours after it. Its result is not used anyway.
   if (search_state.stop == 1) return true;
-  if (++search_state.quiescence_poll_count >= QUIESCENCE_POLL_INTERVAL) {
-    search_state.quiescence_poll_count = 0;
-    polling_step(search_state);
-  }
+  if (++search_state.quiescence_poll_count >= QUIESCENCE_POLL_INTERVAL) safety_poll(search_state);
   if (ply >= MAX_PLY) {
     if (pv == 1) finish_line(ply, sp);
     return true;

@@ -23,8 +23,9 @@ struct Search_State {
   char input_line[65538];
   uint8_t null_move;
   double time_limit;
-  // Quiescence calls since its own last poll: a single exploding quiescence search
-  // must still see "stop", "quit" and the time limit.
+  // Quiescence calls since the last regular poll, or since the go started: an exploding
+  // quiescence search, under which no regular poll comes for hours, must still see
+  // "stop", "quit" and the time limit.
   uint32_t quiescence_poll_count;
   // Every move made in the tree, quiescence included; read by the benchmark only.
   U64 moves_made;
@@ -34,7 +35,12 @@ struct Search_State {
 
 // The white alpha-beta node polls once poll_count has passed this: every 50001 calls.
 constexpr uint16_t POLL_INTERVAL = 50000;
-constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 20;
+// The safety poll comes only after this many quiescence calls without a regular poll: far
+// more than ordinary searches make between two regular polls (at most 1680050 over the
+// benchmark, 1501157 over deep searches of played-out games at depths 8 and 10, 461781
+// over the game test), so it changes nothing the regular polling handles. An explosion
+// takes some 2 to 3 seconds for them in either program, 8 in the sanitizer build.
+constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 24;
 
 // A node below MAX_PLY writes key_path[ply + 1] for its replies.
 constexpr int KEY_PATH_SIZE = MAX_PLY + 1;
@@ -62,6 +68,8 @@ struct Root_Info {
   U64 nodes;
   uint8_t best_from;
   uint8_t best_to;
+  // 1 once a root move of the running iteration has been searched to its end without a stop.
+  uint8_t finished;
 };
 
 struct Search_Timer {

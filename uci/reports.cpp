@@ -139,9 +139,15 @@ void print_iteration_info(const Bitboard& b, uint8_t depth, U64 nodes, double se
   out.write();
 }
 
-void print_bestmove() {
+void print_bestmove(uint8_t have_move) {
   Line_Buffer out;
   out.add("bestmove ");
+  if (have_move == 0) {
+    // The protocol's null move: no legal root move, or no iteration ran.
+    out.add("0000\n");
+    out.write();
+    return;
+  }
   out.add_move(pv_table.best_line.move[0]);
   out.add('\n');
   out.write();

@@ -7,13 +7,15 @@ the legal moves of each position, "d" gives its FEN and checkers. A game ends
 on mate, stalemate, threefold repetition, the fifty-move rule or a ply limit.
 
 Faults, any of which fails the run:
-  illegal or malformed bestmove        no bestmove within --bestmove-timeout
+  illegal or malformed bestmove, or "bestmove 0000" (no move) where there is
+  one; where there is none (mate, stalemate) Zorva is asked once more and
+  must answer 0000
+  no bestmove within --bestmove-timeout
   engine process ended during a game   exit status other than 0 at end of input
   clock below zero, or one move longer than --move-limit seconds
   WARNING lines (e.g. a legal move text rejected) and consistency-check lines
-  ("ERROR...", "white test_..."), except the root-score and best-move checks
-  of a search cut short by the engine's hard time limit, which it writes then
-  by design (they are counted on the game's line)
+  ("ERROR...", "white test_..."), also after a search cut short by the hard
+  time limit
   anything on stderr from a native program
 
 Each game prints one line; the last line is "N passed, N failed" (games).
@@ -53,32 +55,9 @@ OPENINGS = [
     "f2f4 e7e5 f4e5 d7d6",
 ]
 
-BESTMOVE_RE = re.compile(r"bestmove ([a-h][1-8][a-h][1-8][nbrq]?)$")
+BESTMOVE_RE = re.compile(r"bestmove ([a-h][1-8][a-h][1-8][nbrq]?|0000)$")
+NO_MOVE = "0000"
 CHECK_LINE_PREFIXES = ("ERROR", "white test_")
-# Once a search is stopped mid-iteration (the hard time limit), white nodes
-# return 0 and the root takes those results as they come, so a root move's
-# score may no longer match its line, and the best root move may differ from
-# the first move of the line. The engine reports both; only then are they
-# expected.
-ROOT_VALUE_CHECKS = ("ERROR white value", "ERROR black value")
-BEST_MOVE_CHECKS = ("ERROR from(", "ERROR to(")
-
-
-def root_move_stopped(lines, i):
-    """True when the root move announced at or before lines[i] got no root
-    report. print_root_info always writes at least an empty line for a root
-    move searched without a stop; after a stop it writes nothing, so the next
-    line is another currmove, the iteration report or bestmove."""
-    for line in lines[i + 1:]:
-        if line.startswith(CHECK_LINE_PREFIXES):
-            continue
-        return not (line == "" or line.startswith("info  depth"))
-    return True
-
-
-def search_stopped(lines):
-    return any(line.startswith("info currmove") and root_move_stopped(lines, i)
-               for i, line in enumerate(lines))
 
 
 class EngineGone(Exception):
@@ -226,8 +205,7 @@ class Zorva:
         self.engine = engine
         self.args = args
         self.name = engine.name
-        self.excused = 0  # check lines that a time stop explains
-        self.previous = None  # (stopped, position line, go line) of the last search
+        self.previous = None  # (position line, go line) of the last search
 
     def choose(self, moves, clocks, incs):
         """Returns (move text, seconds, list of faults)."""
@@ -245,16 +223,13 @@ class Zorva:
         k = next(i for i, l in enumerate(lines) if l.startswith(("info", "bestmove")))
         faults = self.audit_after_search(lines[:k], position)
         lines = lines[k:]
-        stopped = search_stopped(lines)
-        for i, line in enumerate(lines[:-1]):
+        for line in lines[:-1]:
             if line.startswith("WARNING"):
                 faults.append(f"{self.name} wrote {line!r} during {go!r} after {position!r}")
-            elif line.startswith(ROOT_VALUE_CHECKS) and root_move_stopped(lines, i):
-                self.excused += 1
             elif line.startswith(CHECK_LINE_PREFIXES):
                 faults.append(f"{self.name} consistency check {line!r} after "
                               f"{position!r} and {go!r}")
-        self.previous = (stopped, position, go)
+        self.previous = (position, go)
         m = BESTMOVE_RE.match(lines[-1])
         if not m:
             faults.append(f"{self.name} malformed bestmove line {lines[-1]!r}")
@@ -272,11 +247,9 @@ class Zorva:
                 continue
             elif self.previous is None:
                 faults.append(f"{self.name} consistency check {line!r} before any search")
-            elif line.startswith(BEST_MOVE_CHECKS) and self.previous[0]:
-                self.excused += 1
             else:
                 faults.append(f"{self.name} consistency check {line!r} at the end of the "
-                              f"search after {self.previous[1]!r} and {self.previous[2]!r}")
+                              f"search after {self.previous[0]!r} and {self.previous[1]!r}")
         return faults
 
     def audit_end(self):
@@ -339,6 +312,13 @@ def play(game, referee, args, log):
                 game.reason = "mate"
             else:
                 game.result, game.reason = "1/2-1/2", "stalemate"
+            player = game.players[side]
+            if isinstance(player, Zorva):
+                # No move to play: the answer must say so.
+                move, _, faults = player.choose(moves, clocks, incs)
+                game.faults += faults
+                if move != NO_MOVE:
+                    game.faults.append(f"{player.name} answered bestmove {move} after {game.reason}")
             return
         if seen[" ".join(fields[:4])] >= 3:
             game.result, game.reason = "1/2-1/2", "repetition"
@@ -379,6 +359,11 @@ def play(game, referee, args, log):
                 game.reason = "stopped on a fault"
                 return
             raise RuntimeError(f"{player.name} gave no move in a position with legal moves")
+        if move == NO_MOVE:
+            game.faults.append(f"{player.name} answered bestmove 0000 at ply {len(moves) + 1} "
+                               f"(FEN {fen}), where there are legal moves")
+            game.reason = "stopped on a fault"
+            return
         if move not in legal:
             game.faults.append(f"{player.name} played illegal move {move} at ply "
                                f"{len(moves) + 1} (FEN {fen}); legal: {' '.join(sorted(legal))}")
@@ -509,9 +494,6 @@ def main(argv=None):
             longest = " ".join(f"{s} {t:.2f}" for s, t in sorted(game.longest.items()))
             if longest:
                 text += f" (longest move: {longest} s)"
-            excused = sum(getattr(p, "excused", 0) for p in game.players.values())
-            if excused:
-                text += f" [{excused} check lines after a time stop]"
             if ok:
                 passed += 1
                 print(f"ok    {text}")
