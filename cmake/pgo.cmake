@@ -5,8 +5,11 @@
 # there and runs them (cmake/pgo-train.cmake); the engine core and the tools of
 # the build proper are then compiled with that profile. The runs search and
 # count to fixed depths with fixed keys, so the profile, and with it the
-# program, is the same from one build to the next. Any change to the sources
-# reruns the training and recompiles the core.
+# program, is the same from one build to the next. (A few counts in the
+# reports follow the clock, such as the digits of the node rate; they are cold
+# and move no byte of the programs, even with the runs ten times slower under
+# valgrind.) Any change to the sources reruns the training and recompiles the
+# core.
 option(ZORVA_PGO "Optimise with a profile of the benchmark and perft runs (gcc)" OFF)
 
 # zorva_use_profile(TARGET...): compiles the targets with the profile.
