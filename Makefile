@@ -1,8 +1,8 @@
 # Thin wrapper over the CMake presets (CMakePresets.json).
-PRESETS := linux32 sanitize win64
+PRESETS := linux32 sanitize win64 fuzz
 JOBS ?= 2
 
-.PHONY: build test run deps clean $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
+.PHONY: build test run fuzz deps clean $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
 
 build: $(PRESETS:%=build-%)
 
@@ -34,6 +34,12 @@ run: deps
 	@$(MAKE) --no-print-directory build-linux32 build-win64
 	@# "quit" ends the engine with status 1: that is a normal end here.
 	@build/linux32/zorva || [ $$? -eq 1 ]
+
+# Long fuzzing: FUZZ_SECONDS=N (default 600) each, or FUZZ_RUNS=N / FUZZ_SESSIONS=N;
+# FUZZ_SEED picks the random sequences (default: the time). See the README.
+fuzz: deps
+	@$(MAKE) --no-print-directory build-fuzz build-sanitize
+	@bash fuzz/run_long.sh
 
 clean:
 	rm -rf build

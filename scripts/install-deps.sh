@@ -21,7 +21,21 @@ m32_works() {
   return $ok
 }
 
+# The fuzz build: clang with its libFuzzer and sanitizer runtimes (a separate package).
+fuzzer_works() {
+  have clang++ || return 1
+  local dir
+  dir=$(mktemp -d)
+  printf '#include <cstddef>\n#include <cstdint>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' \
+    >"$dir/probe.cpp"
+  local ok=1
+  if clang++ -fsanitize=fuzzer,address,undefined -o "$dir/probe" "$dir/probe.cpp" >/dev/null 2>&1; then ok=0; fi
+  rm -rf "$dir"
+  return $ok
+}
+
 m32_works || missing+=(g++-multilib)
+fuzzer_works || missing+=(clang libclang-rt-dev)
 have x86_64-w64-mingw32-g++ || missing+=(g++-mingw-w64-x86-64)
 have wine || missing+=(wine)
 [ -x /usr/lib/wine/wine64 ] || have wine64 || missing+=(wine64)
