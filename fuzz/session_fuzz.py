@@ -468,10 +468,28 @@ def check_searches(searches, rules, args):
     return None
 
 
+def stops_every_infinite_search(blocks):
+    for block in blocks:
+        texts = [raw.rstrip("\n") for raw in block]
+        gos = [k for k, t in enumerate(texts) if is_go_line(t)]
+        if gos and go_depth_limit(texts[gos[0]].rstrip("\r")) == 50 and \
+                not any(t in ("stop", "quit") for t in texts[gos[0] + 1:]):
+            return False
+    return True
+
+
 def shrink(program, blocks, kind, rules, args):
-    """Removes blocks, then lines, while the session still fails the same way."""
+    """Removes blocks, then lines, while the session still fails the same way. Unless the
+    fault is a hang, a candidate gets a short bound and may not leave a search unstopped."""
+    started = time.time()
+    run_session(program, blocks, rules, args)
+    bound = args.hang_seconds if kind == "hang" else min(args.hang_seconds, 5 + 3 * (time.time() - started))
+    trial_args = argparse.Namespace(**dict(vars(args), hang_seconds=bound))
+
     def fails(candidate):
-        f = run_session(program, candidate, rules, args).fault
+        if kind != "hang" and not stops_every_infinite_search(candidate):
+            return False
+        f = run_session(program, candidate, rules, trial_args).fault
         return f is not None and f[0] == kind
 
     changed = True
