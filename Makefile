@@ -1,8 +1,10 @@
 # Thin wrapper over the CMake presets (CMakePresets.json).
-PRESETS := linux32 sanitize win64 fuzz
+PRESETS := linux32 linux64 sanitize win64 fuzz
+# Release packages: make dist writes them here.
+DIST_DIR ?= dist
 JOBS ?= 2
 
-.PHONY: build test run fuzz deps clean $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
+.PHONY: build test run fuzz deps clean dist package test-dist $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
 
 build: $(PRESETS:%=build-%)
 
@@ -24,8 +26,10 @@ test: deps
 	  echo "=== ctest $$p"; \
 	  ctest --test-dir build/$$p --output-on-failure -j$(JOBS) || failed="$$failed $$p"; \
 	done; \
+	echo "=== archives"; \
+	$(MAKE) --no-print-directory test-dist DIST_DIR=build/dist-test || failed="$$failed archives"; \
 	if [ -n "$$failed" ]; then echo "=== FAILED:$$failed"; exit 1; fi; \
-	echo "=== all test suites passed ($(PRESETS))"
+	echo "=== all test suites passed ($(PRESETS) archives)"
 
 $(PRESETS:%=test-%): test-%: build-%
 	ctest --test-dir build/$* --output-on-failure -j$(JOBS)
@@ -34,6 +38,24 @@ run: deps
 	@$(MAKE) --no-print-directory build-linux32 build-win64
 	@# "quit" ends the engine with status 1: that is a normal end here.
 	@build/linux32/zorva || [ $$? -eq 1 ]
+
+# Release packages from the linux32, linux64 and win64 trees: the Linux
+# .tar.gz, the Windows .zip, the .deb and SHA256SUMS.
+dist: deps
+	@$(MAKE) --no-print-directory build-linux32 build-linux64 build-win64
+	@$(MAKE) --no-print-directory package
+
+# Packs the trees as they are built.
+package:
+	mkdir -p $(DIST_DIR)
+	rm -f $(DIST_DIR)/zorva[-_]* $(DIST_DIR)/SHA256SUMS
+	cpack --config build/linux32/CPackConfig.cmake -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(DIST_DIR))
+	cd $(DIST_DIR) && sha256sum zorva-*.tar.gz zorva-*.zip zorva_*.deb > SHA256SUMS
+
+# Unpacks the packages and runs every engine from them (make test does this
+# in build/dist-test).
+test-dist: package
+	python3 tests/dist/test_archives.py --dist $(DIST_DIR) --wineprefix build/win64/wineprefix
 
 # Long fuzzing: FUZZ_SECONDS=N (default 600) each, or FUZZ_RUNS=N / FUZZ_SESSIONS=N;
 # FUZZ_SEED picks the random sequences (default: the time). See the README.

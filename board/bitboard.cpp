@@ -4,7 +4,7 @@
 Bitboard bitboard;
 
 uint16_t material_sum(const U64 pieces[7]) {
-  return static_cast<uint16_t>(1200 * pop_count(pieces[QUEEN]) + 600 * pop_count(pieces[ROOK]) +
-                               400 * pop_count(pieces[BISHOP]) + 400 * pop_count(pieces[KNIGHT]) +
-                               100 * pop_count(pieces[PAWN]));
+  int sum = 0;
+  for (int code = PAWN; code <= QUEEN; ++code) sum += material_value[code] * pop_count(pieces[code]);
+  return static_cast<uint16_t>(sum);
 }

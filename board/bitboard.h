@@ -1,11 +1,7 @@
 // The position record: one live instance, made and unmade in place by the search.
 #pragma once
 #include <cstdint>
-
-typedef uint64_t U64;
-
-enum : uint8_t { NO_PIECE = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6 };
-enum : uint8_t { BLACK = 0, WHITE = 1 };
+#include "board/types.h"
 
 // Indexed by piece code; the king carries no material.
 constexpr uint16_t material_value[7] = {0, 100, 400, 400, 600, 1200, 0};

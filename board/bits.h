@@ -1,7 +1,7 @@
 // Bit scans and counts on square sets. Callers never scan an empty set.
 #pragma once
 #include <cstdint>
-#include "board/bitboard.h"
+#include "board/types.h"
 
 // On 32-bit x86 the 64-bit scan builtins become library calls; two 32-bit halves are cheaper.
 #if defined(__i386__)

@@ -14,7 +14,9 @@ struct Undo {
   uint8_t castling_k;
 };
 
-constexpr int UNDO_STACK_SIZE = 105;
+// A move is made at every ply below MAX_PLY; the spare entries past it are never used.
+constexpr int UNDO_STACK_SIZE = MAX_PLY + 5;
+static_assert(UNDO_STACK_SIZE > MAX_PLY, "the deepest node makes its moves into undo[MAX_PLY - 1]");
 extern Undo undo_stack[UNDO_STACK_SIZE];
 
 // Plays list.moves[index]; fills undo[ply].

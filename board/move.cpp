@@ -9,6 +9,10 @@ void move_text(Move m, char out[6]) {
   out[3] = static_cast<char>('1' + to / 8);
   int n = 4;
   unsigned kind = move_kind(m);
-  if (is_promotion_kind(kind)) out[n++] = promotion_letter[promotion_piece(kind)];
+  if (is_promotion_kind(kind)) {
+    // A kind no generator writes can name no piece code: its letter is a blank.
+    const unsigned piece = promotion_piece(kind);
+    out[n++] = piece < 7 ? promotion_letter[piece] : ' ';
+  }
   out[n] = '\0';
 }

@@ -40,5 +40,19 @@ struct Move_List {
   uint8_t end_list;
 };
 
+// Takes the entry at index from out and puts it at index to (to <= from), shifting the
+// entries between up by one place.
+inline void move_to_index(Move_List& list, int from, int to) {
+  const Move m = list.moves[from];
+  const int32_t s = list.scores[from];
+  for (int k = from; k > to; --k) {
+    list.moves[k] = list.moves[k - 1];
+    list.scores[k] = list.scores[k - 1];
+  }
+  list.moves[to] = m;
+  list.scores[to] = s;
+}
+
 // Coordinate text, "e2e4" or "e7e8q"; writes a terminated string of at most 5 characters.
+// The one writer of moves: every report and tool spells its moves through it.
 void move_text(Move m, char out[6]);

@@ -3,7 +3,7 @@
 #include "board/attacks.h"
 #include "board/gen_common.h"
 #include "board/movegen.h"
-#include "search/ordering.h"
+#include "search/history.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Constant geometry: rays to the board edge, leaper targets and pawn attacks, by square.
 // Every table is built at compile time from the rule in its entry function.
 #pragma once
-#include "board/bitboard.h"
+#include "board/types.h"
 
 namespace tables_rule {
 

@@ -1,13 +1,14 @@
 #include "diag/checks.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include "board/move.h"
 #include "search/search_state.h"
 
-std::ofstream test_deepening_file;
-
 namespace {
+
+std::ofstream test_deepening_file;
 
 void say(const char* text) { std::fputs(text, stdout); }
 

@@ -1,10 +1,7 @@
 // Run-time consistency checks of every search, and the trace file opened around it.
 #pragma once
 #include <cstdint>
-#include <fstream>
 #include "board/bitboard.h"
-
-extern std::ofstream test_deepening_file;
 
 // One line per field of the record that differs from the copy taken before the root loop.
 void Test_Bitboard(const Bitboard& test, const Bitboard& b);

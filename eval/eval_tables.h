@@ -2,11 +2,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include "board/bitboard.h"
+#include "board/tables.h"
+#include "board/types.h"
 
 typedef std::array<int8_t, 64> Square_Table;
 typedef std::array<int16_t, 64> Square_Table16;
-typedef std::array<U64, 64> Square_Mask;
 
 // The grids below are written the way a board is read, rank 8 in the first row and the a-file
 // on the left; grid index (7 - rank) * 8 + file is square ^ 56. Mirroring a white table for
@@ -146,18 +146,7 @@ inline constexpr Square_Table white_knight_square = from_grid(Square_Table{
 });
 inline constexpr Square_Table black_knight_square = mirror_for_black(white_knight_square);
 
-// Squares of the same file strictly above (up) or below (down) the square.
-constexpr Square_Mask make_file_ray_up() {
-  Square_Mask r{};
-  for (int s = 0; s < 64; ++s)
-    for (int t = s + 8; t < 64; t += 8) r[s] |= U64(1) << t;
-  return r;
-}
-constexpr Square_Mask make_file_ray_down() {
-  Square_Mask r{};
-  for (int s = 0; s < 64; ++s)
-    for (int t = s - 8; t >= 0; t -= 8) r[s] |= U64(1) << t;
-  return r;
-}
-inline constexpr Square_Mask file_ray_up = make_file_ray_up();
-inline constexpr Square_Mask file_ray_down = make_file_ray_down();
+// Squares of the same file strictly above (up) or below (down) the square: the board's
+// north and south rays under the names the evaluation reads them by.
+inline constexpr const U64 (&file_ray_up)[64] = ray_N;
+inline constexpr const U64 (&file_ray_down)[64] = ray_S;

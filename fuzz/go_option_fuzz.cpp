@@ -13,6 +13,7 @@
 #include "uci/command_loop.h"
 #include "uci/fen.h"
 #include "uci/go.h"
+#include "uci/text.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   capture_stdout();

@@ -29,7 +29,6 @@ import argparse
 import faulthandler
 import json
 import os
-import queue
 import random
 import re
 import shutil
@@ -39,6 +38,9 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from engine_driver import EngineProcess  # noqa: E402  (the harnesses' shared process handling)
 
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 # Positions a game can reach; the random games start from these.
@@ -357,81 +359,64 @@ def run_session(program, blocks, rules, args):
         env = dict(os.environ)
         env["ASAN_OPTIONS"] = "exitcode=86:abort_on_error=0:" + env.get("ASAN_OPTIONS", "")
         env["UBSAN_OPTIONS"] = "exitcode=86:print_stacktrace=1:halt_on_error=1:" + env.get("UBSAN_OPTIONS", "")
-        proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                cwd=work, env=env)
-        lines = queue.Queue()
-        err = []
-
-        def read_out():
-            for raw in proc.stdout:
-                lines.put(raw.decode("latin-1").rstrip("\n"))
-            lines.put(None)
-
-        def read_err():
-            err.append(proc.stderr.read().decode("latin-1"))
-
-        threads = [threading.Thread(target=read_out, daemon=True), threading.Thread(target=read_err, daemon=True)]
-        for t in threads:
-            t.start()
+        engine = EngineProcess([program], work, env)
+        deadline = time.monotonic() + args.hang_seconds
         hung = []
 
-        def watchdog():
+        def watchdog():  # also ends a write the program no longer reads
             hung.append(True)
-            proc.kill()
+            engine.kill()
 
         timer = threading.Timer(args.hang_seconds, watchdog)
         timer.start()
         searches = []  # (position or None, depth limit, go line, bestmove or None, lines)
-        ended = eof = False
         model = None
         try:
             for n, block in enumerate(blocks):
-                if ended:
-                    break
                 go_at = None
                 for k, raw in enumerate(block):
                     text = raw.rstrip("\n")
-                    if text.startswith("position"):
-                        model = position_of(text, rules) if go_at is None else model
+                    if text.startswith("position") and go_at is None:
+                        model = position_of(text, rules)
                     elif is_go_line(text) and go_at is None:
                         go_at = k
                 try:
-                    proc.stdin.write("".join(block).encode("latin-1"))
-                    proc.stdin.flush()
+                    engine.write("".join(block).encode("latin-1"))
                     # The end of input comes with the last block: a last line without its
                     # line feed is then complete.
                     if n == len(blocks) - 1:
-                        proc.stdin.close()
-                except (BrokenPipeError, OSError):
-                    ended = True
+                        engine.close_input()
+                except OSError:
                     break
                 if go_at is None:
                     continue
                 go_text = block[go_at].rstrip("\n")
                 got, seen = None, []
-                while True:
-                    line = lines.get()
-                    if line is None:
-                        ended = eof = True
-                        break
-                    seen.append(line)
-                    if line.startswith("bestmove"):
-                        got = line
-                        break
+                try:
+                    while True:
+                        line = engine.read_line(deadline)
+                        if line is None or line.startswith("bestmove"):
+                            got = line
+                            break
+                        seen.append(line)
+                except TimeoutError:
+                    break
                 searches.append((model, go_depth_limit(go_text.rstrip("\r")), go_text, got, seen))
+                if got is None:
+                    break
+            engine.close_input()
             try:
-                proc.stdin.close()
-            except OSError:
-                pass
-            while not eof and lines.get() is not None:
-                pass
-            proc.wait()
+                engine.proc.wait(max(0.1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                hung.append(True)
+                engine.kill()
+                engine.proc.wait()
         finally:
             timer.cancel()
-        for t in threads:
-            t.join(5)
-        out.status = proc.returncode
-        out.stderr = "".join(err)
+        engine.finish_reading(5)
+        engine.close_pipes()
+        out.status = engine.proc.returncode
+        out.stderr = engine.errors().decode("latin-1")
 
     if hung:
         out.fault = ("hang", "no end within %s seconds" % args.hang_seconds)

@@ -68,28 +68,21 @@ void Hash::look_hash_move(U64 key, Move_List& list, uint8_t& found) {
   if (slot.key_move != check_value(key)) return;
   for (int i = 0; i < list.end_list; ++i) {
     if (list.moves[i] != slot.hash_move) continue;
-    Move move = list.moves[i];
-    int32_t score = list.scores[i];
-    for (int j = i; j > 0; --j) {
-      list.moves[j] = list.moves[j - 1];
-      list.scores[j] = list.scores[j - 1];
-    }
-    list.moves[0] = move;
-    list.scores[0] = score;
+    move_to_index(list, i, 0);
     found = 2;
     return;
   }
   found = 1;
 }
 
-// Scores are white's view, the bound type the mover's: white takes a cut-off (2) at or above
+// Scores are white's view, the bound type the mover's: white takes a cut-off at or above
 // beta and any other bound below alpha, so an exact score inside the window is never used.
 int32_t Hash::look_hash_score_white(U64 key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta) {
   if (p_hash_moves == NULL) fatal("Hash::look_hash_score_white  p_hash_moves == NULL " "\n");
   const Hash_Entry& slot = p_hash_moves[key & index_mask];
   if (slot.key_score != check_value(key)) return NO_SCORE;
   if (slot.depth_score < int(depth) - int(ply)) return NO_SCORE;
-  if (slot.flag_score == 2) return slot.hash_score >= beta ? slot.hash_score : NO_SCORE;
+  if (slot.flag_score == BOUND_CUTOFF) return slot.hash_score >= beta ? slot.hash_score : NO_SCORE;
   return slot.hash_score < alpha ? slot.hash_score : NO_SCORE;
 }
 
@@ -98,7 +91,7 @@ int32_t Hash::look_hash_score_black(U64 key, uint8_t ply, uint8_t depth, int32_t
   const Hash_Entry& slot = p_hash_moves[key & index_mask];
   if (slot.key_score != check_value(key)) return NO_SCORE;
   if (slot.depth_score < int(depth) - int(ply)) return NO_SCORE;
-  if (slot.flag_score == 2) return slot.hash_score <= alpha ? slot.hash_score : NO_SCORE;
+  if (slot.flag_score == BOUND_CUTOFF) return slot.hash_score <= alpha ? slot.hash_score : NO_SCORE;
   return slot.hash_score > beta ? slot.hash_score : NO_SCORE;
 }
 

@@ -1,10 +1,17 @@
 // The transposition table: direct-mapped, each slot a move half and a score half.
 #pragma once
 #include <cstdint>
-#include "board/bitboard.h"
+#include "board/types.h"
 #include "board/move.h"
 
 constexpr int32_t NO_SCORE = -1000000000;
+
+// Bound type of a stored score, in the side to move's view.
+enum Bound : uint8_t {
+  BOUND_EXACT = 1,     // a move raised the bound: the score is exact
+  BOUND_CUTOFF = 2,    // the true score is at least this good
+  BOUND_FAIL_LOW = 3,  // no move raised the bound: the true score is at most this good
+};
 
 struct Hash_Entry {
   uint32_t key_move;  // upper 32 bits of the key; 0 = empty
@@ -13,7 +20,7 @@ struct Hash_Entry {
   uint8_t age_move;
   uint32_t key_score;  // 0 = empty
   int32_t hash_score;  // white's point of view
-  uint8_t flag_score;  // 1 exact, 2 cut-off, 3 fail-low (side to move's view)
+  uint8_t flag_score;  // a Bound
   uint8_t depth_score;
   uint8_t age_score;
 };

@@ -7,16 +7,17 @@ missing=()
 
 have() { command -v "$1" >/dev/null 2>&1; }
 
-# 32-bit x86 builds: the compiler alone is not enough, the multilib runtime
-# must be there too, so try the real thing.
-m32_works() {
+# Compiles, links and runs a small C++ program with the given g++ flags:
+# the compiler alone is not enough, the runtime libraries for those flags
+# (32-bit, static) must be there too, so try the real thing.
+gxx_works() {
   have g++ || return 1
   local dir
   dir=$(mktemp -d)
   printf '#include <string>\nint main() { return std::string("ok").size() == 2 ? 0 : 1; }\n' \
     >"$dir/probe.cpp"
   local ok=1
-  if g++ -m32 -o "$dir/probe" "$dir/probe.cpp" >/dev/null 2>&1 && "$dir/probe"; then ok=0; fi
+  if g++ "$@" -o "$dir/probe" "$dir/probe.cpp" >/dev/null 2>&1 && "$dir/probe"; then ok=0; fi
   rm -rf "$dir"
   return $ok
 }
@@ -34,7 +35,10 @@ fuzzer_works() {
   return $ok
 }
 
-m32_works || missing+=(g++-multilib)
+# The shipped Linux programs link statically: 32-bit static C and C++
+# libraries come with g++-multilib, the 64-bit ones with g++.
+{ gxx_works -m32 && gxx_works -m32 -static; } || missing+=(g++-multilib)
+gxx_works -static || missing+=(g++)
 fuzzer_works || missing+=(clang libclang-rt-dev)
 have x86_64-w64-mingw32-g++ || missing+=(g++-mingw-w64-x86-64)
 have wine || missing+=(wine)
@@ -44,6 +48,8 @@ have cmake && have ctest || missing+=(cmake)
 have python3 || missing+=(python3)
 # The game test's independent rules source and opponent (installed in /usr/games).
 have stockfish || [ -x /usr/games/stockfish ] || missing+=(stockfish)
+# The xboard-to-UCI adapter the adapter test drives (also in /usr/games).
+have polyglot || [ -x /usr/games/polyglot ] || missing+=(polyglot)
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

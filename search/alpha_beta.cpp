@@ -11,8 +11,8 @@
 namespace {
 
 // Razoring and futility margins by remaining depth; only 1..3 are used.
-constexpr int32_t M1[6] = {150, 150, 200, 300, 400, 1000};
-constexpr int32_t M2[6] = {150, 150, 200, 300, 400, 1000};
+constexpr int32_t RAZOR_MARGIN[6] = {150, 150, 200, 300, 400, 1000};
+constexpr int32_t FUTILITY_MARGIN[6] = {150, 150, 200, 300, 400, 1000};
 
 // A position seen an even number of plies back, at least four: in the game before the root
 // at plies 1 to 3, on the search line from ply 4 on.
@@ -68,8 +68,8 @@ bool null_move_allowed(const Search_State& state, uint8_t depth, int r, uint8_t 
 bool reducible(const Move_List& list, int i, uint8_t ply, uint8_t d, uint8_t chk, uint8_t in_check) {
   Move move = list.moves[i];
   unsigned kind = move_kind(move);
-  return kind != MOVE_CAPTURE && kind < 10 && i > 0 && move != killer_1[ply] && move != killer_2[ply] && chk == 0 &&
-         in_check == 0 && d - ply >= 3;
+  return kind != MOVE_CAPTURE && kind < MOVE_PROMOTION && i > 0 && move != killer_1[ply] && move != killer_2[ply] &&
+         chk == 0 && in_check == 0 && d - ply >= 3;
 }
 
 void order_moves(Move_List& list, const Bitboard& b, uint8_t ply) {
@@ -80,44 +80,57 @@ void order_moves(Move_List& list, const Bitboard& b, uint8_t ply) {
   hash_table.look_hash_move(b.hash_key, list, found);
 }
 
+// Nothing is stored once the stop has come up: such results rest on white nodes that
+// returned 0 at once, and the table outlives the search.
+void store(const Search_State& state, int index, U64 key, const Move_List& list, int32_t score, uint8_t flag,
+           uint8_t ply, uint8_t depth) {
+  if (state.stop == 0) hash_table.save_best_hash_move(static_cast<uint8_t>(index), key, list, score, flag, ply, depth);
+}
+
 }  // namespace
 
 int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_t beta, uint8_t depth, uint8_t ply,
                          int32_t last_kind, uint8_t pv, uint8_t in_check, uint8_t null_done) {
+  // Stop test and polling (white nodes only).
   if (state.stop == 1) return 0;
-  if (state.poll_count > 50000) {
+  if (state.poll_count > POLL_INTERVAL) {
     polling_step(state);
     state.poll_count = 0;
   }
   ++state.poll_count;
 
+  // Horizon.
   if (ply >= depth || ply >= MAX_PLY) return Quiescence_White(b, alpha, beta, ply, pv);
 
+  // Repetition: a draw.
   if (repeated(ply)) {
     if (pv == 1) finish_line(ply, 0);
     return 0;
   }
 
+  // Table cut-off.
   if (pv == 0) {
     int32_t v = hash_table.look_hash_score_white(b.hash_key, ply, depth, alpha, beta);
     if (v != NO_SCORE) return v;
   }
 
+  // Razoring and static futility in the last three plies.
   const int r = depth - ply;
   if (pv == 0 && r < 4 && in_check == 0) {
     int32_t m = static_cast<int32_t>(b.value_white_material) - static_cast<int32_t>(b.value_black_material);
     int32_t v = m;
-    if (m < beta - M1[r]) {
+    if (m < beta - RAZOR_MARGIN[r]) {
       int32_t q = Quiescence_White(b, alpha, beta, ply, 0);
-      if (q < beta - M1[r]) return q;
+      if (q < beta - RAZOR_MARGIN[r]) return q;
       v = q;
     }
-    if (v >= beta + M2[r]) {
+    if (v >= beta + FUTILITY_MARGIN[r]) {
       int32_t e = static_score(b);
-      if (e >= beta + M2[r]) return e;
+      if (e >= beta + FUTILITY_MARGIN[r]) return e;
     }
   }
 
+  // Null move, verified when deep enough.
   if (null_move_allowed(state, depth, r, pv, last_kind, in_check, null_done)) {
     Passed_State saved = save_for_pass(b, state);
     pass_move(b, ply);
@@ -134,6 +147,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
     }
   }
 
+  // Moves, ordered.
   Move_List list;
   generate_captures_white(list, b);
   generate_quiet_white(list, b);
@@ -144,6 +158,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
   int32_t best = -INFINITE_SCORE;
   int best_index = 0, alpha_index = 0;
   uint8_t legal = 0, raised = 0;
+  // Move loop: principal-variation search with a check extension and a late-move reduction.
   for (int i = 0; i < list.end_list; ++i) {
     Move move = list.moves[i];
     make_move_white(undo_stack, b, i, ply, list);
@@ -182,11 +197,12 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
 
     if (s > best) {
       if (s > alpha && s >= beta) {
+        // Cut-off.
         if (kind != MOVE_CAPTURE) {
           update_killers(ply, move);
           update_history(WHITE, list, i, depth, ply);
         }
-        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, 2, ply, depth);
+        store(state, i, key, list, s, BOUND_CUTOFF, ply, depth);
         return s;
       }
       if (s > alpha) {
@@ -201,16 +217,18 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
     legal = 1;
   }
 
-  if (legal == 1 && raised == 1) {
+  // After the loop: store the raised bound or the best fail-low move; no legal move is a
+  // mate or a stalemate.
+  if (raised == 1) {
     if (pv == 1) put_back_line(line);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(alpha_index), key, list, alpha, 1, ply, depth);
+    store(state, alpha_index, key, list, alpha, BOUND_EXACT, ply, depth);
     return best;
   }
   if (legal == 1) {
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, ply, depth);
+    store(state, best_index, key, list, best, BOUND_FAIL_LOW, ply, depth);
     return best;
   }
-  int32_t score = king_check_white(b) ? -MATE_SCORE + 1000 * ply : 0;
+  int32_t score = king_check_white(b) ? mated_in(ply) : 0;
   if (pv == 1) finish_line(ply, score);
   return score;
 }
@@ -218,33 +236,38 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
 int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_t beta, uint8_t depth, uint8_t ply,
                          int32_t last_kind, uint8_t pv, uint8_t in_check, uint8_t null_done) {
   // Black nodes neither test stop nor poll.
+  // Horizon.
   if (ply >= depth || ply >= MAX_PLY) return Quiescence_Black(b, alpha, beta, ply, pv);
 
+  // Repetition: a draw.
   if (repeated(ply)) {
     if (pv == 1) finish_line(ply, 0);
     return 0;
   }
 
+  // Table cut-off.
   if (pv == 0) {
     int32_t v = hash_table.look_hash_score_black(b.hash_key, ply, depth, alpha, beta);
     if (v != NO_SCORE) return v;
   }
 
+  // Razoring and static futility in the last three plies.
   const int r = depth - ply;
   if (pv == 0 && r < 4 && in_check == 0) {
     int32_t m = static_cast<int32_t>(b.value_white_material) - static_cast<int32_t>(b.value_black_material);
     int32_t v = m;
-    if (m > alpha + M1[r]) {
+    if (m > alpha + RAZOR_MARGIN[r]) {
       int32_t q = Quiescence_Black(b, alpha, beta, ply, 0);
-      if (q > alpha + M1[r]) return q;
+      if (q > alpha + RAZOR_MARGIN[r]) return q;
       v = q;
     }
-    if (v <= alpha - M2[r]) {
+    if (v <= alpha - FUTILITY_MARGIN[r]) {
       int32_t e = static_score(b);
-      if (e <= alpha - M2[r]) return e;
+      if (e <= alpha - FUTILITY_MARGIN[r]) return e;
     }
   }
 
+  // Null move, verified when deep enough.
   if (null_move_allowed(state, depth, r, pv, last_kind, in_check, null_done)) {
     Passed_State saved = save_for_pass(b, state);
     pass_move(b, ply);
@@ -261,6 +284,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
     }
   }
 
+  // Moves, ordered.
   Move_List list;
   generate_captures_black(list, b);
   generate_quiet_black(list, b);
@@ -271,6 +295,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
   int32_t best = INFINITE_SCORE;
   int best_index = 0, beta_index = 0;
   uint8_t legal = 0, raised = 0;
+  // Move loop: principal-variation search with a check extension and a late-move reduction.
   for (int i = 0; i < list.end_list; ++i) {
     Move move = list.moves[i];
     make_move_black(undo_stack, b, i, ply, list);
@@ -309,11 +334,12 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
 
     if (s < best) {
       if (s < beta && s <= alpha) {
+        // Cut-off.
         if (kind != MOVE_CAPTURE) {
           update_killers(ply, move);
           update_history(BLACK, list, i, depth, ply);
         }
-        hash_table.save_best_hash_move(static_cast<uint8_t>(i), key, list, s, 2, ply, depth);
+        store(state, i, key, list, s, BOUND_CUTOFF, ply, depth);
         return s;
       }
       if (s < beta) {
@@ -328,16 +354,18 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
     legal = 1;
   }
 
-  if (legal == 1 && raised == 1) {
+  // After the loop: store the raised bound or the best fail-low move; no legal move is a
+  // mate or a stalemate.
+  if (raised == 1) {
     if (pv == 1) put_back_line(line);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(beta_index), key, list, beta, 1, ply, depth);
+    store(state, beta_index, key, list, beta, BOUND_EXACT, ply, depth);
     return best;
   }
   if (legal == 1) {
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, ply, depth);
+    store(state, best_index, key, list, best, BOUND_FAIL_LOW, ply, depth);
     return best;
   }
-  int32_t score = king_check_black(b) ? MATE_SCORE - 1000 * ply : 0;
+  int32_t score = king_check_black(b) ? mate_in(ply) : 0;
   if (pv == 1) finish_line(ply, score);
   return score;
 }

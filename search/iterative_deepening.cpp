@@ -8,6 +8,23 @@
 #include "search/search.h"
 #include "uci/reports.h"
 
+namespace {
+
+// Makes the first legal root move the whole line; 0 when the root has none.
+uint8_t play_first_legal_move(Bitboard& b) {
+  Move m = b.colour_move == 1 ? First_Legal_White(b) : First_Legal_Black(b);
+  if (m == 0) return 0;
+  PV_Line& line = pv_table.best_line;
+  line.move[0] = m;
+  line.length = 1;
+  line.score_move = 0;
+  root_info.best_from = static_cast<uint8_t>(move_from(m));
+  root_info.best_to = static_cast<uint8_t>(move_to(m));
+  return 1;
+}
+
+}  // namespace
+
 void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
   Search_State& state = search_state;
   open_trace_file();
@@ -28,27 +45,39 @@ void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
   std::memset(history_black, 0, sizeof history_black);
 
   uint8_t mate_found = 0;
+  uint8_t have_move = 0;  // best_line starts with a move of this search
   if (depth_limit > 0) {
     for (int j = 1;; ++j) {
-      if (mate_found == 1 || j >= 51 || state.stop == 1) break;
+      if (mate_found == 1 || j > MAX_DEPTH || state.stop == 1) break;
       std::memset(killer_1, 0, sizeof killer_1);
       std::memset(killer_2, 0, sizeof killer_2);
       root_info.nodes = 0;
+      root_info.finished = 0;
       state.nodes = 0;
       timer_start();
+      const PV_Line previous = pv_table.best_line;
       const uint8_t depth = static_cast<uint8_t>(j);
       int32_t score = b.colour_move == 1 ? Root_White(root_info, b, -INFINITE_SCORE, INFINITE_SCORE, depth)
                                          : Root_Black(root_info, b, -INFINITE_SCORE, INFINITE_SCORE, depth);
       timer_stop();
       double elapsed = elapsed_seconds();
       U64 total = root_info.nodes + state.nodes;
+      state.iteration_nodes += total;
       Test_Deepening(b, balance, key);
+      if (state.stop == 1 && root_info.finished == 0) {
+        // Cut short before a single root move was finished: the previous iteration stands,
+        // and without one the first legal move is all there is to play.
+        pv_table.best_line = previous;
+        if (j == 1) have_move = play_first_legal_move(b);
+        break;
+      }
+      if (root_info.finished == 1) have_move = 1;
       print_iteration_info(b, depth, total, elapsed, score, mate_found);
       if (time_budget != -1 && elapsed > time_budget && j >= 4) break;
       if (j + 1 > depth_limit) break;
     }
   }
-  print_bestmove();
+  print_bestmove(have_move);
   Test_Best_Move(b, key);
   close_trace_file();
 }

@@ -2,5 +2,10 @@
 #pragma once
 #include <cstdint>
 #include "board/bitboard.h"
+#include "board/types.h"
+
+// No search goes deeper than this many iterations, whatever the go line asks.
+constexpr uint8_t MAX_DEPTH = 50;
+static_assert(MAX_DEPTH < MAX_PLY, "the ply limit never cuts an iteration short of its own depth");
 
 void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget);

@@ -1,6 +1,6 @@
 #include "search/ordering.h"
 
-#include "board/bitboard.h"
+#include "board/types.h"
 
 Move killer_1[KILLER_PLIES];
 Move killer_2[KILLER_PLIES];
@@ -18,19 +18,6 @@ void exchange(Move_List& list, int i, int j) {
   int32_t s = list.scores[i];
   list.scores[i] = list.scores[j];
   list.scores[j] = s;
-}
-
-// Takes the entry at index from out and puts it at index to (to <= from), shifting the
-// entries between up by one place.
-void move_to_index(Move_List& list, int from, int to) {
-  Move m = list.moves[from];
-  int32_t s = list.scores[from];
-  for (int k = from; k > to; --k) {
-    list.moves[k] = list.moves[k - 1];
-    list.scores[k] = list.scores[k - 1];
-  }
-  list.moves[to] = m;
-  list.scores[to] = s;
 }
 
 void place_killer(Move_List& list, Move killer, int at) {

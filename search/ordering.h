@@ -2,12 +2,14 @@
 #pragma once
 #include <cstdint>
 #include "board/move.h"
+#include "board/types.h"
+#include "search/history.h"
 
-constexpr int KILLER_PLIES = 101;
+// Killers are read and written by alpha-beta nodes, all below MAX_PLY.
+constexpr int KILLER_PLIES = MAX_PLY + 1;
+static_assert(KILLER_PLIES >= MAX_PLY, "every alpha-beta ply has its killer pair");
 extern Move killer_1[KILLER_PLIES];
 extern Move killer_2[KILLER_PLIES];
-extern int32_t history_white[7][64];
-extern int32_t history_black[7][64];
 
 // Orders entries [first, end) by score, highest first; equal scores never exchanged.
 void sort_section(Move_List& list, int first, int end);

@@ -8,6 +8,10 @@
 namespace {
 // Holds the opponent's occupancy while the generator runs; empty again before any move.
 U64 save_slot;
+
+// Target pruning: a stand-pat value this far below alpha (white; above beta for black)
+// stops capturing pawns, then also knights and bishops, then also rooks.
+constexpr int32_t PRUNE_PAWNS = 160, PRUNE_MINORS = 500, PRUNE_ROOKS = 700;
 }  // namespace
 
 int32_t static_score(const Bitboard& b) {
@@ -15,15 +19,14 @@ int32_t static_score(const Bitboard& b) {
          static_cast<int32_t>(b.value_black_material);
 }
 
-// Shared entry of both colours: the safety poll and the leaf cases. Returns true when the
-// node ends at once with its stand-pat value.
-static bool quiescence_leaf(const Bitboard& b, uint8_t ply, uint8_t pv, int32_t& sp) {
+// Shared entry of both colours: the stop test, the safety poll and the leaf cases. Returns
+// true when the node ends at once with its stand-pat value.
+static inline bool quiescence_leaf(const Bitboard& b, uint8_t ply, uint8_t pv, int32_t& sp) {
   sp = static_score(b);
+  // Only white alpha-beta nodes return at once on a stop; a quiescence explosion below one
+  // would otherwise run on for hours after it. Its result is not used anyway.
   if (search_state.stop == 1) return true;
-  if (++search_state.quiescence_poll_count >= QUIESCENCE_POLL_INTERVAL) {
-    search_state.quiescence_poll_count = 0;
-    polling_step(search_state);
-  }
+  if (++search_state.quiescence_poll_count >= QUIESCENCE_POLL_INTERVAL) safety_poll(search_state);
   if (ply >= MAX_PLY) {
     if (pv == 1) finish_line(ply, sp);
     return true;
@@ -32,6 +35,7 @@ static bool quiescence_leaf(const Bitboard& b, uint8_t ply, uint8_t pv, int32_t&
 }
 
 int32_t Quiescence_White(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, uint8_t pv) {
+  // Stand pat; the shared entry also polls and ends the line at MAX_PLY.
   int32_t sp;
   if (quiescence_leaf(b, ply, pv, sp)) return sp;
   uint8_t raised = 0;
@@ -41,19 +45,22 @@ int32_t Quiescence_White(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
     raised = 1;
   }
 
+  // Target pruning; the pruned node's stand-pat value is raised by the pawn margin.
   save_slot = b.all_black_piece;
   int32_t base = sp;
-  if (sp < alpha - 160) {
+  if (sp < alpha - PRUNE_PAWNS) {
     b.all_black_piece &= ~b.black_piece[PAWN];
-    if (sp < alpha - 500) b.all_black_piece &= ~(b.black_piece[KNIGHT] | b.black_piece[BISHOP]);
-    if (sp < alpha - 700) b.all_black_piece &= ~b.black_piece[ROOK];
-    base = sp + 160;
+    if (sp < alpha - PRUNE_MINORS) b.all_black_piece &= ~(b.black_piece[KNIGHT] | b.black_piece[BISHOP]);
+    if (sp < alpha - PRUNE_ROOKS) b.all_black_piece &= ~b.black_piece[ROOK];
+    base = sp + PRUNE_PAWNS;
   }
+  // Captures, sorted.
   Move_List list;
   generate_captures_white(list, b);
   b.all_black_piece = save_slot;
   sort_section(list, 0, list.end_captures);
 
+  // Capture loop, without a legality test: taking the king scores as a mate.
   PV_Line line;
   int32_t best = base;
   for (int i = 0; i < list.end_captures; ++i) {
@@ -62,7 +69,7 @@ int32_t Quiescence_White(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
     ++search_state.moves_made;
     if (pv == 1) pv_table.path[ply] = move;
     if (move_captured(move) == KING) {
-      int32_t s = MATE_SCORE - 1000 * ply;
+      int32_t s = mate_in(ply);
       unmake_move_white(undo_stack, b, i, ply, list);
       if (pv == 1) finish_line(ply, s);
       return s;
@@ -79,6 +86,7 @@ int32_t Quiescence_White(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
       best = s;
     }
   }
+  // A raised bound leaves its line: the stand-pat value's, or the best capture's.
   if (raised == 0) return best;
   if (best == base) {
     if (pv == 1) finish_line(ply, base);
@@ -89,6 +97,7 @@ int32_t Quiescence_White(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
 }
 
 int32_t Quiescence_Black(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, uint8_t pv) {
+  // Stand pat; the shared entry also polls and ends the line at MAX_PLY.
   int32_t sp;
   if (quiescence_leaf(b, ply, pv, sp)) return sp;
   uint8_t raised = 0;
@@ -98,19 +107,22 @@ int32_t Quiescence_Black(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
     raised = 1;
   }
 
+  // Target pruning; the pruned node's stand-pat value is lowered by the pawn margin.
   save_slot = b.all_white_piece;
   int32_t base = sp;
-  if (sp > beta + 160) {
+  if (sp > beta + PRUNE_PAWNS) {
     b.all_white_piece &= ~b.white_piece[PAWN];
-    if (sp > beta + 500) b.all_white_piece &= ~(b.white_piece[KNIGHT] | b.white_piece[BISHOP]);
-    if (sp > beta + 700) b.all_white_piece &= ~b.white_piece[ROOK];
-    base = sp - 160;
+    if (sp > beta + PRUNE_MINORS) b.all_white_piece &= ~(b.white_piece[KNIGHT] | b.white_piece[BISHOP]);
+    if (sp > beta + PRUNE_ROOKS) b.all_white_piece &= ~b.white_piece[ROOK];
+    base = sp - PRUNE_PAWNS;
   }
+  // Captures, sorted.
   Move_List list;
   generate_captures_black(list, b);
   b.all_white_piece = save_slot;
   sort_section(list, 0, list.end_captures);
 
+  // Capture loop, without a legality test: taking the king scores as a mate.
   PV_Line line;
   int32_t best = base;
   for (int i = 0; i < list.end_captures; ++i) {
@@ -119,7 +131,7 @@ int32_t Quiescence_Black(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
     ++search_state.moves_made;
     if (pv == 1) pv_table.path[ply] = move;
     if (move_captured(move) == KING) {
-      int32_t s = -MATE_SCORE + 1000 * ply;
+      int32_t s = mated_in(ply);
       unmake_move_black(undo_stack, b, i, ply, list);
       if (pv == 1) finish_line(ply, s);
       return s;
@@ -136,6 +148,7 @@ int32_t Quiescence_Black(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
       best = s;
     }
   }
+  // A raised bound leaves its line: the stand-pat value's, or the best capture's.
   if (raised == 0) return best;
   if (best == base) {
     if (pv == 1) finish_line(ply, base);

@@ -67,6 +67,9 @@ int32_t Root_White(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
     }
     unmake_move_white(undo_stack, b, i, 0, list);
     b.hash_key = key;
+    // A result computed after the stop came up rests on white nodes that returned 0 at once:
+    // the move being searched does not count, and no further move is searched.
+    if (state.stop == 1) break;
 
     if (s > best) {
       best = s;
@@ -80,20 +83,21 @@ int32_t Root_White(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
         raised = 1;
       }
     }
-    if (state.stop != 1) {
-      ++number;
-      print_root_info(1, PV_best_point, info.nodes, depth, best);
-    }
+    ++number;
+    print_root_info(1, PV_best_point, info.nodes, depth, best);
+    info.finished = 1;
     legal = 1;
   }
   Test_Bitboard(test, b);
 
   if (legal == 1) {
     if (raised == 1) put_back_line(PV_best_point);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, 0, depth);
+    if (state.stop == 0)
+      hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, 0, depth);
     return best;
   }
-  int32_t score = king_check_white(b) ? -MATE_SCORE : 0;
+  if (state.stop == 1) return 0;  // no root move finished: the driver keeps the previous iteration
+  int32_t score = king_check_white(b) ? mated_in(0) : 0;
   finish_line(0, score);
   return score;
 }
@@ -141,6 +145,9 @@ int32_t Root_Black(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
     }
     unmake_move_black(undo_stack, b, i, 0, list);
     b.hash_key = key;
+    // A result computed after the stop came up rests on white nodes that returned 0 at once:
+    // the move being searched does not count, and no further move is searched.
+    if (state.stop == 1) break;
 
     if (s < best) {
       best = s;
@@ -154,20 +161,47 @@ int32_t Root_Black(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
         raised = 1;
       }
     }
-    if (state.stop != 1) {
-      ++number;
-      print_root_info(0, PV_best_point, info.nodes, depth, best);
-    }
+    ++number;
+    print_root_info(0, PV_best_point, info.nodes, depth, best);
+    info.finished = 1;
     legal = 1;
   }
   Test_Bitboard(test, b);
 
   if (legal == 1) {
     if (raised == 1) put_back_line(PV_best_point);
-    hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, 3, 0, depth);
+    if (state.stop == 0)
+      hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, 0, depth);
     return best;
   }
-  int32_t score = king_check_black(b) ? MATE_SCORE : 0;
+  if (state.stop == 1) return 0;  // no root move finished: the driver keeps the previous iteration
+  int32_t score = king_check_black(b) ? mate_in(0) : 0;
   finish_line(0, score);
   return score;
+}
+
+Move First_Legal_White(Bitboard& b) {
+  Move_List list;
+  generate_captures_white(list, b);
+  generate_quiet_white(list, b);
+  for (int i = 0; i < list.end_list; ++i) {
+    make_move_white(undo_stack, b, i, 0, list);
+    const bool illegal = king_check_white(b);
+    unmake_move_white(undo_stack, b, i, 0, list);
+    if (!illegal) return list.moves[i];
+  }
+  return 0;
+}
+
+Move First_Legal_Black(Bitboard& b) {
+  Move_List list;
+  generate_captures_black(list, b);
+  generate_quiet_black(list, b);
+  for (int i = 0; i < list.end_list; ++i) {
+    make_move_black(undo_stack, b, i, 0, list);
+    const bool illegal = king_check_black(b);
+    unmake_move_black(undo_stack, b, i, 0, list);
+    if (!illegal) return list.moves[i];
+  }
+  return 0;
 }

@@ -16,6 +16,9 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
 extern PV_Line PV_best_point;
 int32_t Root_White(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, uint8_t depth);
 int32_t Root_Black(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, uint8_t depth);
+// The first legal move of the side to move in generation order, 0 when there is none.
+Move First_Legal_White(Bitboard& b);
+Move First_Legal_Black(Bitboard& b);
 
 // Static score: positional part plus the material balance.
 int32_t static_score(const Bitboard& b);

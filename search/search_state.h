@@ -2,14 +2,19 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
-#include "board/bitboard.h"
 #include "board/move.h"
+#include "board/types.h"
 
 constexpr int32_t MATE_SCORE = 1000000;
 constexpr int32_t INFINITE_SCORE = 9999999;
 
-// Nodes this far from the root are leaves: the ply-indexed arrays end here.
-constexpr uint8_t MAX_PLY = 100;
+// A mate found ply plies from the root, in white's view as every score: white mates
+// (mate_in) or is mated (mated_in). Each ply nearer the root is worth 1000 more.
+constexpr int32_t mate_in(uint8_t ply) { return MATE_SCORE - 1000 * ply; }
+constexpr int32_t mated_in(uint8_t ply) { return -MATE_SCORE + 1000 * ply; }
+// Scores beyond this, either way, are reported as mates.
+constexpr int32_t MATE_THRESHOLD = 900000;
+static_assert(mate_in(MAX_PLY - 1) > MATE_THRESHOLD, "a mate at any ply below the leaves reads as a mate");
 
 struct Search_State {
   uint16_t poll_count;
@@ -18,18 +23,33 @@ struct Search_State {
   char input_line[65538];
   uint8_t null_move;
   double time_limit;
-  // Quiescence calls since its own last poll: a single exploding quiescence search
-  // must still see "stop", "quit" and the time limit.
+  // Quiescence calls since the last regular poll, or since the go started: an exploding
+  // quiescence search, under which no regular poll comes for hours, must still see
+  // "stop", "quit" and the time limit.
   uint32_t quiescence_poll_count;
   // Every move made in the tree, quiescence included; read by the benchmark only.
   U64 moves_made;
+  // The node totals of the iteration reports, added up; read by the benchmark only.
+  U64 iteration_nodes;
 };
 
-constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 20;
+// The white alpha-beta node polls once poll_count has passed this: every 50001 calls.
+constexpr uint16_t POLL_INTERVAL = 50000;
+// The safety poll comes only after this many quiescence calls without a regular poll: far
+// more than ordinary searches make between two regular polls (at most 1680050 over the
+// benchmark, 1501157 over deep searches of played-out games at depths 8 and 10, 461781
+// over the game test), so it changes nothing the regular polling handles. An explosion
+// takes some 2 to 3 seconds for them in either program, 8 in the sanitizer build.
+constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 24;
 
-constexpr int KEY_PATH_SIZE = 101;
-constexpr int PV_MOVES = 101;
-constexpr int PATH_SIZE = 103;
+// A node below MAX_PLY writes key_path[ply + 1] for its replies.
+constexpr int KEY_PATH_SIZE = MAX_PLY + 1;
+// A line ends at a leaf, at most MAX_PLY moves from the root.
+constexpr int PV_MOVES = MAX_PLY + 1;
+// path[ply] is written below MAX_PLY; a finished line copies its first moves out of it.
+constexpr int PATH_SIZE = MAX_PLY + 3;
+static_assert(KEY_PATH_SIZE > MAX_PLY, "key_path[ply + 1] of the deepest node is in bounds");
+static_assert(PV_MOVES >= MAX_PLY && PATH_SIZE >= PV_MOVES, "a full line fits, and is copied from path");
 
 struct PV_Line {
   Move move[PV_MOVES];
@@ -48,6 +68,8 @@ struct Root_Info {
   U64 nodes;
   uint8_t best_from;
   uint8_t best_to;
+  // 1 once a root move of the running iteration has been searched to its end without a stop.
+  uint8_t finished;
 };
 
 struct Search_Timer {

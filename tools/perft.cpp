@@ -5,44 +5,12 @@
 #include <string>
 
 #include "board/attacks.h"
-#include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "uci/fen.h"
+#include "uci/position.h"
 
 namespace {
-
-// Deepest tree the undo stack (indexed by ply) can hold.
-constexpr int MAX_DEPTH = UNDO_STACK_SIZE - 1;
-
-uint64_t perft_black(Bitboard& b, int depth, uint8_t ply);
-
-uint64_t perft_white(Bitboard& b, int depth, uint8_t ply) {
-  Move_List list;
-  generate_captures_white(list, b);
-  generate_quiet_white(list, b);
-  uint64_t nodes = 0;
-  for (int i = 0; i < list.end_list; ++i) {
-    make_move_white(undo_stack, b, i, ply, list);
-    if (!king_check_white(b))
-      nodes += depth <= 1 ? 1 : perft_black(b, depth - 1, static_cast<uint8_t>(ply + 1));
-    unmake_move_white(undo_stack, b, i, ply, list);
-  }
-  return nodes;
-}
-
-uint64_t perft_black(Bitboard& b, int depth, uint8_t ply) {
-  Move_List list;
-  generate_captures_black(list, b);
-  generate_quiet_black(list, b);
-  uint64_t nodes = 0;
-  for (int i = 0; i < list.end_list; ++i) {
-    make_move_black(undo_stack, b, i, ply, list);
-    if (!king_check_black(b))
-      nodes += depth <= 1 ? 1 : perft_white(b, depth - 1, static_cast<uint8_t>(ply + 1));
-    unmake_move_black(undo_stack, b, i, ply, list);
-  }
-  return nodes;
-}
 
 // Root: the same walk, with a count per legal move in generation order.
 uint64_t perft_root(Bitboard& b, int depth) {
@@ -80,7 +48,7 @@ bool parse_depth(const char* s, int& depth) {
   for (; *s; ++s) {
     if (*s < '0' || *s > '9') return false;
     depth = depth * 10 + (*s - '0');
-    if (depth > MAX_DEPTH) return false;
+    if (depth > PERFT_MAX_DEPTH) return false;
   }
   return true;
 }
@@ -91,13 +59,13 @@ int main(int argc, char** argv) {
   int depth;
   if (argc < 2 || !parse_depth(argv[1], depth)) {
     std::printf("usage: zorva-perft DEPTH [FEN]   (DEPTH 0..%d; FEN defaults to the initial position)\n",
-                MAX_DEPTH);
+                PERFT_MAX_DEPTH);
     return 2;
   }
-  std::string line = "position fen ";
-  if (argc == 2) {
-    line += "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-  } else {
+  // Without a FEN: the start line the position command uses.
+  std::string line = START_LINE;
+  if (argc > 2) {
+    line = "position fen ";
     for (int a = 2; a < argc; ++a) {
       if (a > 2) line += ' ';
       line += argv[a];

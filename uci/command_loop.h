@@ -6,12 +6,3 @@
 void dispatch_command(const std::string& line);
 // The size in a "... Hash value N" line, low 16 bits; 0 when there is none.
 uint16_t parse_hash_value(const std::string& line);
-
-// Decimal text: leading white space, optional sign, digits to the first non-digit;
-// 0 without digits, saturating at the signed 32-bit range.
-int32_t read_decimal(const char* text);
-// read_decimal of line from offset `from` on; an offset past the end reads as no digits.
-int32_t read_decimal_at(const std::string& line, size_t from);
-// Offset of the first occurrence of `word`, or -1. Offsets are kept in 16 bits signed, so
-// a keyword that starts beyond character 32767 counts as absent.
-int find_keyword(const std::string& line, const char* word);

@@ -6,8 +6,8 @@
 
 #include "hash/hash.h"
 #include "search/iterative_deepening.h"
-#include "uci/command_loop.h"
 #include "uci/position.h"
+#include "uci/text.h"
 
 Go_Limits go_limits;
 
@@ -49,10 +49,10 @@ void compute_limits(const Go_Limits& limits, const Bitboard& b, uint16_t count, 
   if (limits.depth != 255) {
     depth_limit = limits.depth;
   } else if (limits.infinite == 1) {
-    depth_limit = 50;
+    depth_limit = MAX_DEPTH;
   } else if (limits.movetime != -1) {
     time_budget = limits.movetime;
-    depth_limit = 50;
+    depth_limit = MAX_DEPTH;
   } else {
     int moves_left = 60 - count / 2;
     if (moves_left < 20) moves_left = 20;
@@ -60,13 +60,13 @@ void compute_limits(const Go_Limits& limits, const Bitboard& b, uint16_t count, 
       time_budget = limits.winc * 0.2 + limits.wtime / moves_left;
     else
       time_budget = limits.binc * 0.2 + limits.btime / moves_left;
-    depth_limit = 50;
+    depth_limit = MAX_DEPTH;
   }
   if (time_budget != -1) time_budget /= 3;
 }
 
 void go_command(const std::string& line) {
-  go_limits = Go_Limits{-1, -1, 0, 0, 255, -1, 0};
+  go_limits = Go_Limits{};
   uint8_t depth_limit = 0;
   double time_budget = -1;
   parse_go(line, go_limits);

@@ -4,14 +4,15 @@
 #include <string>
 #include "board/bitboard.h"
 
+// A fresh record is a go line with no parameters.
 struct Go_Limits {
-  double wtime;  // seconds; -1 = not given
-  double btime;
-  double winc;
-  double binc;
-  uint8_t depth;  // 255 = not given
-  double movetime;
-  uint8_t infinite;
+  double wtime = -1;  // seconds; -1 = not given
+  double btime = -1;
+  double winc = 0;
+  double binc = 0;
+  uint8_t depth = 255;  // 255 = not given
+  double movetime = -1;
+  uint8_t infinite = 0;
 };
 
 extern Go_Limits go_limits;

@@ -10,7 +10,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-int input_available() {
+// Non-zero when standard input holds data not yet read; never blocks.
+static int input_available() {
   static int set_up = 0;
   static HANDLE input = nullptr;
   static int is_pipe = 0;
@@ -38,7 +39,7 @@ int input_available() {
 #else
 #include <sys/select.h>
 
-int input_available() {
+static int input_available() {
   fd_set read_set;
   FD_ZERO(&read_set);
   FD_SET(0, &read_set);
@@ -48,18 +49,57 @@ int input_available() {
 }
 #endif
 
-void polling_step(Search_State& state) {
-  if (input_available()) {
-    // Whole-line matches only; a failed read (end of input) yields an empty line.
-    long n = read_input_line(state.input_line);
-    if (n == 4 && std::memcmp(state.input_line, "quit", 4) == 0) {
-      std::fputs("Zorva: quit command. I am terminated.\n", stdout);
-      hash_table.free_hash();
-      std::exit(1);
-    }
-    if (n == 4 && std::memcmp(state.input_line, "stop", 4) == 0) state.stop = 1;
-  }
+namespace {
+
+bool line_is(const char* line, long n, const char* word) {
+  const size_t length = std::strlen(word);
+  return n == static_cast<long>(length) && std::memcmp(line, word, length) == 0;
+}
+
+// "quit" ends the program at once, without bestmove.
+void quit_if_asked(const char* line, long n) {
+  if (!line_is(line, n, "quit")) return;
+  std::fputs("Zorva: quit command. I am terminated.\n", stdout);
+  hash_table.free_hash();
+  std::exit(1);
+}
+
+void check_time_limit(Search_State& state) {
   timer_stop();
   double elapsed = elapsed_seconds();
   if (state.time_limit > 0 && elapsed > state.time_limit) state.stop = 1;
+}
+
+}  // namespace
+
+void polling_step(Search_State& state) {
+  if (input_line_queued() || input_available()) {
+    // Whole-line matches only; a failed read (end of input) yields an empty line.
+    long n = next_input_line(state.input_line);
+    quit_if_asked(state.input_line, n);
+    if (line_is(state.input_line, n, "stop")) state.stop = 1;
+  }
+  state.quiescence_poll_count = 0;
+  check_time_limit(state);
+}
+
+void safety_poll(Search_State& state) {
+  state.quiescence_poll_count = 0;
+#ifndef ZORVA_NO_SAFETY_POLL
+  // Reads ahead without taking any line's turn: other lines stay queued for the regular
+  // poll and the command loop. A "stop" or "quit" behind them acts at once, as the regular
+  // polling would have on reaching it, and the lines before it are dropped.
+  while (input_available()) {
+    const char* line;
+    long n = read_ahead_line(line);
+    if (n < 0) break;  // end of input, or the queue is full: later reads meet it in turn
+    quit_if_asked(line, n);
+    if (line_is(line, n, "stop")) {
+      drop_queued_lines();
+      state.stop = 1;
+      break;
+    }
+  }
+  check_time_limit(state);
+#endif
 }

@@ -2,8 +2,10 @@
 #pragma once
 #include "search/search_state.h"
 
-// Non-zero when standard input holds data not yet read; never blocks.
-int input_available();
-// Reads a waiting line: "quit" ends the program, "stop" sets stop, anything else is dropped.
-// Then sets stop when the running iteration has outlasted time_limit.
+// The regular poll of the white alpha-beta function. Reads a waiting line, a queued one
+// first: "quit" ends the program, "stop" sets stop, anything else is dropped. Then sets
+// stop when the running iteration has outlasted time_limit.
 void polling_step(Search_State& state);
+// The quiescence search's poll for a search whose regular poll does not come: reads every
+// waiting line into the look-ahead queue until a "stop" or "quit", and tests the time limit.
+void safety_poll(Search_State& state);

@@ -10,6 +10,6 @@ int main() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   static char line[LINE_CAPACITY];
-  for (long n; (n = read_input_line(line)) >= 0;) dispatch_command(std::string(line, static_cast<size_t>(n)));
+  for (long n; (n = next_input_line(line)) >= 0;) dispatch_command(std::string(line, static_cast<size_t>(n)));
   return 0;
 }

@@ -5,8 +5,8 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
-#include "uci/command_loop.h"
 #include "uci/fen.h"
+#include "uci/text.h"
 
 U64 game_keys[GAME_KEYS_SIZE];
 uint16_t game_count;

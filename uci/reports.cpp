@@ -5,12 +5,6 @@
 
 namespace {
 
-const char file_letter[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
-char piece_letter(unsigned code) {
-  static const char letters[7] = {'x', 'p', 'n', 'b', 'r', 'q', 'k'};
-  return code < 7 ? letters[code] : ' ';
-}
-
 // A report line is built here and written in one piece.
 struct Line_Buffer {
   char text[4096];
@@ -26,22 +20,21 @@ struct Line_Buffer {
     std::snprintf(digits, sizeof digits, "%lld", v);
     add(digits);
   }
-  void add_square(unsigned s) {
-    add(file_letter[s % 8]);
-    add(static_cast<char>('1' + s / 8));
-  }
-  void add_move(Move m) {
-    add_square(move_from(m));
-    add_square(move_to(m));
+  // The move as move_text writes it, or its two squares only.
+  void add_move(Move m, bool with_promotion = true) {
+    char text[6];
+    move_text(m, text);
+    if (!with_promotion) text[4] = '\0';
+    add(text);
   }
   void write() { std::fwrite(text, 1, static_cast<size_t>(n), stdout); n = 0; }
 };
 
 void add_score(Line_Buffer& out, int32_t shown, uint8_t length) {
-  if (shown > 900000) {
+  if (shown > MATE_THRESHOLD) {
     out.add(" score mate ");
     out.add_number(length);
-  } else if (shown < -900000) {
+  } else if (shown < -MATE_THRESHOLD) {
     out.add(" score mate ");
     out.add_number(-static_cast<int>(length));
   } else {
@@ -63,7 +56,7 @@ int32_t nodes_per_second(U64 nodes, double seconds) {
 void print_currmove(const Move_List& list, int index, uint8_t number, uint8_t depth) {
   Line_Buffer out;
   out.add("info currmove ");
-  out.add_move(list.moves[index]);
+  out.add_move(list.moves[index], false);
   out.add(" currmovenumber ");
   out.add_number(number);
   out.add(" depth ");
@@ -99,10 +92,8 @@ void print_root_info(uint8_t side, const PV_Line& line, U64 nodes, uint8_t depth
       Move m = line.move[i];
       unsigned kind = move_kind(m);
       out.add_move(m);
-      if (is_promotion_kind(kind))
-        out.add(piece_letter(promotion_piece(kind)));
-      else if (kind != MOVE_TAKING_PASSAGE)
-        out.add(' ');
+      // A move without a promotion letter takes a second blank, an en-passant capture excepted.
+      if (!is_promotion_kind(kind) && kind != MOVE_TAKING_PASSAGE) out.add(' ');
       out.add(' ');
     }
   } else {
@@ -136,26 +127,28 @@ void print_iteration_info(const Bitboard& b, uint8_t depth, U64 nodes, double se
   out.add_number(line.length);
   int32_t shown = b.colour_move == 1 ? score : -score;
   add_score(out, shown, line.length);
-  mate_found = (shown > 900000 || shown < -900000) ? 1 : 0;
+  mate_found = (shown > MATE_THRESHOLD || shown < -MATE_THRESHOLD) ? 1 : 0;
   out.add(" nodes ");
   out.add_number(low_32_bits(nodes));
   out.add(" pv ");
   for (int i = 0; i < line.length; ++i) {
-    Move m = line.move[i];
-    out.add_move(m);
-    if (is_promotion_kind(move_kind(m))) out.add(piece_letter(promotion_piece(move_kind(m))));
+    out.add_move(line.move[i]);
     out.add(' ');
   }
   out.add('\n');
   out.write();
 }
 
-void print_bestmove() {
-  Move m = pv_table.best_line.move[0];
+void print_bestmove(uint8_t have_move) {
   Line_Buffer out;
   out.add("bestmove ");
-  out.add_move(m);
-  if (is_promotion_kind(move_kind(m))) out.add(piece_letter(promotion_piece(move_kind(m))));
+  if (have_move == 0) {
+    // The protocol's null move: no legal root move, or no iteration ran.
+    out.add("0000\n");
+    out.write();
+    return;
+  }
+  out.add_move(pv_table.best_line.move[0]);
   out.add('\n');
   out.write();
 }

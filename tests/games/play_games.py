@@ -7,13 +7,15 @@ the legal moves of each position, "d" gives its FEN and checkers. A game ends
 on mate, stalemate, threefold repetition, the fifty-move rule or a ply limit.
 
 Faults, any of which fails the run:
-  illegal or malformed bestmove        no bestmove within --bestmove-timeout
+  illegal or malformed bestmove, or "bestmove 0000" (no move) where there is
+  one; where there is none (mate, stalemate) Zorva is asked once more and
+  must answer 0000
+  no bestmove within --bestmove-timeout
   engine process ended during a game   exit status other than 0 at end of input
   clock below zero, or one move longer than --move-limit seconds
   WARNING lines (e.g. a legal move text rejected) and consistency-check lines
-  ("ERROR...", "white test_..."), except the root-score and best-move checks
-  of a search cut short by the engine's hard time limit, which it writes then
-  by design (they are counted on the game's line)
+  ("ERROR...", "white test_..."), also after a search cut short by the hard
+  time limit
   anything on stderr from a native program
 
 Each game prints one line; the last line is "N passed, N failed" (games).
@@ -22,7 +24,6 @@ Failed games print the moves so far as a "position startpos moves ..." line.
 
 import argparse
 import os
-import queue
 import random
 import re
 import shlex
@@ -31,9 +32,13 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 from collections import Counter
+from dataclasses import dataclass, field
+from typing import Callable, Optional
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from engine_driver import EngineProcess, WineServer, wine_command, wine_environment  # noqa: E402
 
 # Short, distinct lines: the engine is deterministic, so self-play games need
 # different starts to be different games.
@@ -50,32 +55,9 @@ OPENINGS = [
     "f2f4 e7e5 f4e5 d7d6",
 ]
 
-BESTMOVE_RE = re.compile(r"bestmove ([a-h][1-8][a-h][1-8][nbrq]?)$")
+BESTMOVE_RE = re.compile(r"bestmove ([a-h][1-8][a-h][1-8][nbrq]?|0000)$")
+NO_MOVE = "0000"
 CHECK_LINE_PREFIXES = ("ERROR", "white test_")
-# Once a search is stopped mid-iteration (the hard time limit), white nodes
-# return 0 and the root takes those results as they come, so a root move's
-# score may no longer match its line, and the best root move may differ from
-# the first move of the line. The engine reports both; only then are they
-# expected.
-ROOT_VALUE_CHECKS = ("ERROR white value", "ERROR black value")
-BEST_MOVE_CHECKS = ("ERROR from(", "ERROR to(")
-
-
-def root_move_stopped(lines, i):
-    """True when the root move announced at or before lines[i] got no root
-    report. print_root_info always writes at least an empty line for a root
-    move searched without a stop; after a stop it writes nothing, so the next
-    line is another currmove, the iteration report or bestmove."""
-    for line in lines[i + 1:]:
-        if line.startswith(CHECK_LINE_PREFIXES):
-            continue
-        return not (line == "" or line.startswith("info  depth"))
-    return True
-
-
-def search_stopped(lines):
-    return any(line.startswith("info currmove") and root_move_stopped(lines, i)
-               for i, line in enumerate(lines))
 
 
 class EngineGone(Exception):
@@ -86,47 +68,29 @@ class EngineTimeout(Exception):
     pass
 
 
-def windows_path(path):
-    # Wine's default prefix maps drive Z: to the Unix root.
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
 class Engine:
-    """A child process spoken to line by line. Output is read by a thread so
-    that every wait has a deadline."""
+    """A child process spoken to line by line."""
 
     def __init__(self, name, command, cwd, env):
         self.name = name
         self.command = command
-        self.proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     start_new_session=True)
-        self.lines = queue.Queue()
-        self.stderr = bytearray()
+        self.process = EngineProcess(command, cwd, env)
+        self.proc = self.process.proc
         self.sent = []  # everything written, kept for --keep
-        self.received = []
         self.closed = False
-        self._out = threading.Thread(target=self._pump_out, daemon=True)
-        self._err = threading.Thread(target=self._pump_err, daemon=True)
-        self._out.start()
-        self._err.start()
 
-    def _pump_out(self):
-        for raw in iter(self.proc.stdout.readline, b""):
-            line = raw.decode("latin-1").rstrip("\r\n")
-            self.received.append(line)
-            self.lines.put(line)
-        self.lines.put(None)
+    @property
+    def received(self):
+        return self.process.lines()
 
-    def _pump_err(self):
-        for chunk in iter(lambda: os.read(self.proc.stderr.fileno(), 65536), b""):
-            self.stderr.extend(chunk)
+    @property
+    def stderr(self):
+        return self.process.errors()
 
     def send(self, line):
         self.sent.append(line)
         try:
-            self.proc.stdin.write(line.encode("latin-1") + b"\n")
-            self.proc.stdin.flush()
+            self.process.write(line.encode("latin-1") + b"\n")
         except (BrokenPipeError, OSError):
             raise EngineGone(self._gone_text(f"could not write {line!r}"))
 
@@ -135,16 +99,12 @@ class Engine:
         got = []
         deadline = time.monotonic() + timeout
         while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
+            try:
+                line = self.process.read_line(deadline)
+            except TimeoutError:
                 raise EngineTimeout(f"{self.name}: nothing matching after {timeout:g} s; "
                                     f"last lines {got[-3:]!r}")
-            try:
-                line = self.lines.get(timeout=left)
-            except queue.Empty:
-                continue
             if line is None:
-                self.lines.put(None)  # later reads see the end too
                 raise EngineGone(self._gone_text(f"output ended; last lines {got[-3:]!r}"))
             got.append(line)
             if predicate(line):
@@ -168,25 +128,18 @@ class Engine:
                 self.send(quit_line)
             except EngineGone:
                 pass
-        try:
-            self.proc.stdin.close()
-        except OSError:
-            pass
+        self.process.close_input()
         try:
             status = self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.kill()
             status = None
-        self._out.join(2)
-        self._err.join(2)
+        self.process.finish_reading(2)
         return status
 
     def kill(self):
         if self.proc.poll() is None:
-            try:
-                os.killpg(self.proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+            self.process.kill()
             self.proc.wait()
         self.closed = True
 
@@ -252,8 +205,7 @@ class Zorva:
         self.engine = engine
         self.args = args
         self.name = engine.name
-        self.excused = 0  # check lines that a time stop explains
-        self.previous = None  # (stopped, position line, go line) of the last search
+        self.previous = None  # (position line, go line) of the last search
 
     def choose(self, moves, clocks, incs):
         """Returns (move text, seconds, list of faults)."""
@@ -271,16 +223,13 @@ class Zorva:
         k = next(i for i, l in enumerate(lines) if l.startswith(("info", "bestmove")))
         faults = self.audit_after_search(lines[:k], position)
         lines = lines[k:]
-        stopped = search_stopped(lines)
-        for i, line in enumerate(lines[:-1]):
+        for line in lines[:-1]:
             if line.startswith("WARNING"):
                 faults.append(f"{self.name} wrote {line!r} during {go!r} after {position!r}")
-            elif line.startswith(ROOT_VALUE_CHECKS) and root_move_stopped(lines, i):
-                self.excused += 1
             elif line.startswith(CHECK_LINE_PREFIXES):
                 faults.append(f"{self.name} consistency check {line!r} after "
                               f"{position!r} and {go!r}")
-        self.previous = (stopped, position, go)
+        self.previous = (position, go)
         m = BESTMOVE_RE.match(lines[-1])
         if not m:
             faults.append(f"{self.name} malformed bestmove line {lines[-1]!r}")
@@ -298,11 +247,9 @@ class Zorva:
                 continue
             elif self.previous is None:
                 faults.append(f"{self.name} consistency check {line!r} before any search")
-            elif line.startswith(BEST_MOVE_CHECKS) and self.previous[0]:
-                self.excused += 1
             else:
                 faults.append(f"{self.name} consistency check {line!r} at the end of the "
-                              f"search after {self.previous[1]!r} and {self.previous[2]!r}")
+                              f"search after {self.previous[0]!r} and {self.previous[1]!r}")
         return faults
 
     def audit_end(self):
@@ -365,6 +312,13 @@ def play(game, referee, args, log):
                 game.reason = "mate"
             else:
                 game.result, game.reason = "1/2-1/2", "stalemate"
+            player = game.players[side]
+            if isinstance(player, Zorva):
+                # No move to play: the answer must say so.
+                move, _, faults = player.choose(moves, clocks, incs)
+                game.faults += faults
+                if move != NO_MOVE:
+                    game.faults.append(f"{player.name} answered bestmove {move} after {game.reason}")
             return
         if seen[" ".join(fields[:4])] >= 3:
             game.result, game.reason = "1/2-1/2", "repetition"
@@ -405,6 +359,11 @@ def play(game, referee, args, log):
                 game.reason = "stopped on a fault"
                 return
             raise RuntimeError(f"{player.name} gave no move in a position with legal moves")
+        if move == NO_MOVE:
+            game.faults.append(f"{player.name} answered bestmove 0000 at ply {len(moves) + 1} "
+                               f"(FEN {fen}), where there are legal moves")
+            game.reason = "stopped on a fault"
+            return
         if move not in legal:
             game.faults.append(f"{player.name} played illegal move {move} at ply "
                                f"{len(moves) + 1} (FEN {fen}); legal: {' '.join(sorted(legal))}")
@@ -416,17 +375,17 @@ def play(game, referee, args, log):
             return
 
 
-def wine_environment(args):
-    env = dict(os.environ)
-    env.update({"WINEDEBUG": "-all", "WINEARCH": "win64",
-                # No Mono or Gecko installers: there is nothing to fetch them from.
-                "WINEDLLOVERRIDES": "mscoree=;mshtml="})
-    if args.wineprefix:
-        env["WINEPREFIX"] = os.path.abspath(args.wineprefix)
-    # Console programs only: keep Wine away from any display.
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    return env
+@dataclass
+class Setup:
+    """What every game of one run shares."""
+    args: argparse.Namespace
+    command: list  # starts Zorva
+    env: dict  # Zorva's environment: Wine's when Zorva runs under Wine
+    wine: bool
+    stockfish: str
+    workdir: str  # every engine runs here: Zorva leaves its trace file behind
+    log: Optional[Callable] = None
+    sf_env: dict = field(default_factory=lambda: dict(os.environ))
 
 
 def engine_command(args):
@@ -434,12 +393,9 @@ def engine_command(args):
         # The engines run in a scratch directory: pin down relative paths.
         return [os.path.abspath(w) if os.sep in w and os.path.exists(w) else w
                 for w in shlex.split(args.engine_cmd)]
-    program = os.path.abspath(args.engine)
     if args.wine:
-        if args.launcher:
-            return [args.wine, os.path.abspath(args.launcher), windows_path(program)]
-        return [args.wine, program]
-    return [program]
+        return wine_command(args.wine, args.engine, args.launcher)
+    return [os.path.abspath(args.engine)]
 
 
 def uses_wine(args, command):
@@ -517,35 +473,27 @@ def main(argv=None):
 
     command = engine_command(args)
     wine = uses_wine(args, command)
-    env = wine_environment(args) if wine else dict(os.environ)
-    sf_env = dict(os.environ)
-    log = print if args.verbose else None
-    workdir = tempfile.mkdtemp(prefix="zorva-games-")  # the engine leaves a trace file
-
-    server_started = False
-    if args.wineserver:
-        r = subprocess.run([args.wineserver, "-p"], env=env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        server_started = r.returncode == 0
+    setup = Setup(args=args, command=command,
+                  env=wine_environment(args.wineprefix) if wine else dict(os.environ),
+                  wine=wine, stockfish=stockfish, workdir=tempfile.mkdtemp(prefix="zorva-games-"),
+                  log=print if args.verbose else None)
+    server = WineServer(args.wineserver, setup.env)
+    server.start()
 
     passed = failed = 0
     run_start = time.monotonic()
     referee_engine = None
     try:
-        referee_engine = Engine("referee", [stockfish], workdir, sf_env)
+        referee_engine = Engine("referee", [stockfish], setup.workdir, setup.sf_env)
         referee = Referee(referee_engine, args.handshake_timeout)
         for number, (kind, opening, zorva_side) in enumerate(schedule(args), 1):
-            game, started, ok = run_game(number, kind, opening, zorva_side, command, env,
-                                         stockfish, sf_env, workdir, referee, wine, args, log)
+            game, started, ok = run_game(number, kind, opening, zorva_side, referee, setup)
             seconds = time.monotonic() - started
             text = (f"game {number} {game.title}: {game.result} {game.reason}, "
                     f"{len(game.moves)} plies, {seconds:.1f} s")
             longest = " ".join(f"{s} {t:.2f}" for s, t in sorted(game.longest.items()))
             if longest:
                 text += f" (longest move: {longest} s)"
-            excused = sum(getattr(p, "excused", 0) for p in game.players.values())
-            if excused:
-                text += f" [{excused} check lines after a time stop]"
             if ok:
                 passed += 1
                 print(f"ok    {text}")
@@ -564,17 +512,15 @@ def main(argv=None):
     finally:
         if referee_engine:
             referee_engine.finish(5, quit_line="quit")
-        if server_started:
-            subprocess.run([args.wineserver, "-k"], env=env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shutil.rmtree(workdir, ignore_errors=True)
+        server.stop()
+        shutil.rmtree(setup.workdir, ignore_errors=True)
     print(f"{' '.join(command)}: {passed} passed, {failed} failed "
           f"({time.monotonic() - run_start:.1f} s)")
     return 1 if failed or not passed else 0
 
 
-def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env, workdir,
-             referee, wine, args, log):
+def run_game(number, kind, opening, zorva_side, referee, setup):
+    args, log = setup.args, setup.log
     started = time.monotonic()
     engines = []
     if kind == "self":
@@ -589,13 +535,13 @@ def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env,
     try:
         for side in ("w", "b"):
             if kind == "self" or side == zorva_side:
-                engine = Engine(f"zorva({side})", command, workdir, env)
+                engine = Engine(f"zorva({side})", setup.command, setup.workdir, setup.env)
                 engines.append(engine)
                 zorvas.append(engine)
                 handshake(engine, args.handshake_timeout)
                 player = Zorva(engine, args)
             else:
-                engine = Engine(f"stockfish({side})", [stockfish], workdir, sf_env)
+                engine = Engine(f"stockfish({side})", [setup.stockfish], setup.workdir, setup.sf_env)
                 engines.append(engine)
                 player = Reference(engine, args)
             game.players[side] = player
@@ -614,7 +560,7 @@ def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env,
         for engine in engines:
             if engine in zorvas:
                 # End of input is the normal end: exit status 0.
-                status = engine.finish(15 if wine else 5)
+                status = engine.finish(15 if setup.wine else 5)
                 player = next((p for p in game.players.values()
                                if isinstance(p, Zorva) and p.engine is engine), None)
                 if player:
@@ -624,7 +570,7 @@ def run_game(number, kind, opening, zorva_side, command, env, stockfish, sf_env,
                 elif status != 0 and not any(f.startswith("crash") for f in game.faults):
                     game.faults.append(f"{engine.name} exit status {describe_status(status)} "
                                        "at end of input")
-                if engine.stderr and not wine:
+                if engine.stderr and not setup.wine:
                     text = engine.stderr.decode("utf-8", "replace").strip()
                     game.faults.append(f"{engine.name} wrote to stderr: {text[:2000]}")
             else:

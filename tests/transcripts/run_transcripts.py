@@ -43,12 +43,14 @@ import importlib.util
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from engine_driver import EngineProcess, WineServer, wine_command, wine_environment  # noqa: E402
 
 DEFAULT_TIMEOUT = 20.0
 PLATFORMS = ("linux", "windows")
@@ -96,27 +98,19 @@ def load_cases(path):
     return cases
 
 
-def windows_path(path):
-    # Wine's default prefix maps drive Z: to the Unix root.
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
 class Runner:
     def __init__(self, args):
         self.args = args
         self.platform = args.platform
-        self.env = wine_subprocess_env(args) if self.platform == "windows" else dict(os.environ)
+        self.env = wine_environment(args.wineprefix) if self.platform == "windows" else dict(os.environ)
 
     def command(self, case):
-        program = os.path.abspath(self.args.program)
         if self.platform == "linux":
-            return [program]
+            return [os.path.abspath(self.args.program)]
         use_launcher = case.launcher if case.launcher is not None else self.args.launch_all
-        if use_launcher:
-            if not self.args.launcher:
-                raise RuntimeError("case needs --launcher")
-            return [self.args.wine, os.path.abspath(self.args.launcher), windows_path(program)]
-        return [self.args.wine, program]
+        if use_launcher and not self.args.launcher:
+            raise RuntimeError("case needs --launcher")
+        return wine_command(self.args.wine, self.args.program, self.args.launcher if use_launcher else None)
 
     def run(self, case):
         """Returns (error text or None, seconds)."""
@@ -131,66 +125,29 @@ class Runner:
                 shutil.rmtree(workdir, ignore_errors=True)
 
     def _run_in(self, case, workdir):
-        proc = subprocess.Popen(self.command(case), cwd=workdir, env=self.env,
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, start_new_session=True)
-        out, err = bytearray(), bytearray()
-        cond = threading.Condition()
-        done = {"out": False, "err": False}
-
-        def pump(stream, buf, key):
-            fd = stream.fileno()
-            while True:
-                try:
-                    chunk = os.read(fd, 65536)
-                except OSError:  # closed under us after the program ended
-                    chunk = b""
-                with cond:
-                    if not chunk:
-                        done[key] = True
-                        cond.notify_all()
-                        return
-                    buf.extend(chunk)
-                    cond.notify_all()
-
-        readers = [threading.Thread(target=pump, args=(proc.stdout, out, "out"), daemon=True),
-                   threading.Thread(target=pump, args=(proc.stderr, err, "err"), daemon=True)]
-        for t in readers:
-            t.start()
-
+        engine = EngineProcess(self.command(case), workdir, self.env)
         timed_out = threading.Event()
 
         def kill():
             timed_out.set()
-            try:
-                os.killpg(proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+            engine.kill()
 
         watchdog = threading.Timer(case.timeout, kill)
         watchdog.start()
         deadline = time.monotonic() + case.timeout
         problems = []
         try:
-            problems += self._feed(case, proc, out, cond, done, deadline, timed_out)
-            proc.wait()
+            problems += self._feed(case, engine, deadline, timed_out)
+            engine.proc.wait()
         finally:
             watchdog.cancel()
-        # The program is gone; whatever still holds its pipes (a lingering
-        # Wine helper) gets a moment, not the whole timeout.
-        for t in readers:
-            t.join(2.0)
-        with cond:
-            stdout, stderr = bytes(out), bytes(err)
-        for stream in (proc.stdin, proc.stdout, proc.stderr):
-            try:
-                stream.close()
-            except OSError:
-                pass
+        engine.finish_reading(2.0)
+        stdout, stderr = engine.output(), engine.errors()
+        engine.close_pipes()
 
         if timed_out.is_set():
             problems.append(f"timed out after {case.timeout:g} s (killed)")
-        problems += self._compare(case, proc.returncode, stdout, workdir)
+        problems += self._compare(case, engine.proc.returncode, stdout, workdir)
         if self.platform == "linux" and stderr and not timed_out.is_set():
             problems.append("wrote to stderr")
         if problems:
@@ -204,7 +161,7 @@ class Runner:
             return text.strip()
         return None
 
-    def _feed(self, case, proc, out, cond, done, deadline, timed_out):
+    def _feed(self, case, engine, deadline, timed_out):
         problems = []
         broken = False
         for step in case.steps:
@@ -219,27 +176,19 @@ class Runner:
                 continue
             else:  # wait
                 pattern = re.compile(step[1])
-                with cond:
-                    while not pattern.search(self.lf(bytes(out))):
-                        if done["out"] or timed_out.is_set():
-                            problems.append(f"wait for {step[1]!r} never matched")
-                            break
-                        cond.wait(max(0.0, min(0.5, deadline - time.monotonic())))
-                if problems:
+                if not engine.wait_for(lambda out: pattern.search(self.lf(out)), deadline,
+                                       timed_out.is_set):
+                    problems.append(f"wait for {step[1]!r} never matched")
                     break
                 continue
             if broken:
                 continue
             try:
-                proc.stdin.write(data)
-                proc.stdin.flush()
+                engine.write(data)
             except (BrokenPipeError, OSError):
                 broken = True  # the program has ended; later steps are moot
         if not case.keep_open:
-            try:
-                proc.stdin.close()
-            except OSError:
-                pass
+            engine.close_input()
         return problems
 
     def lf(self, data):
@@ -316,27 +265,9 @@ def indent(text, n):
     return "\n".join(pad + line for line in text.rstrip("\n").split("\n"))
 
 
-def wine_env(args):
-    env = {"WINEDEBUG": "-all", "WINEARCH": "win64",
-           # No Mono or Gecko installers: there is nothing to fetch them from.
-           "WINEDLLOVERRIDES": "mscoree=;mshtml="}
-    if args.wineprefix:
-        env["WINEPREFIX"] = os.path.abspath(args.wineprefix)
-    return env
-
-
-def wine_subprocess_env(args):
-    env = dict(os.environ)
-    env.update(wine_env(args))
-    # Console programs only: keep Wine away from any display.
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    return env
-
-
 def init_wine(args):
     """Creates (or updates) the prefix and waits until Wine has settled."""
-    env = wine_subprocess_env(args)
+    env = wine_environment(args.wineprefix)
     if args.wineprefix:
         os.makedirs(os.path.dirname(os.path.abspath(args.wineprefix)), exist_ok=True)
     start = time.monotonic()
@@ -349,29 +280,6 @@ def init_wine(args):
         sys.stdout.write(boot.stdout.decode("utf-8", "replace"))
         return 1
     return 0
-
-
-class WineServer:
-    """Keeps one wineserver alive for the whole run, so cases don't pay for
-    its start and none of them ends up as its parent."""
-
-    def __init__(self, args):
-        self.args = args
-        self.started = False
-
-    def __enter__(self):
-        if self.args.wineserver:
-            env = wine_subprocess_env(self.args)
-            r = subprocess.run([self.args.wineserver, "-p"], env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.started = r.returncode == 0
-        return self
-
-    def __exit__(self, *exc):
-        if self.started:
-            subprocess.run([self.args.wineserver, "-k"], env=wine_subprocess_env(self.args),
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
 
 
 def main(argv=None):
@@ -406,10 +314,8 @@ def main(argv=None):
     runner = Runner(args)
 
     passed = failed = 0
-    server = WineServer(args) if args.platform == "windows" else None
-    if server:
-        server.__enter__()
-    try:
+    wineserver = args.wineserver if args.platform == "windows" else None
+    with WineServer(wineserver, runner.env):
         for case in cases:
             error, seconds = runner.run(case)
             if error is None:
@@ -422,9 +328,6 @@ def main(argv=None):
                 if rest:
                     print(rest)
             sys.stdout.flush()
-    finally:
-        if server:
-            server.__exit__(None, None, None)
     print(f"{args.program} [{args.platform}]: {passed} passed, {failed} failed")
     return 1 if failed or not cases else 0
 

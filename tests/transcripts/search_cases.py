@@ -55,44 +55,90 @@ def stopped_then_ready(out):
     return None
 
 
-# Positions whose search explodes in one quiescence search (promotions everywhere).
+def sound_cut_search(out):
+    """A search of a lost position that a stop or the time limit cut short: the last report
+    carries a finished move's score, bestmove is its line's first move, no check line."""
+    if check_lines(out):
+        return f"check lines: {check_lines(out)[:3]!r}"
+    reports = iteration_lines(out)
+    m = re.search(rb"bestmove (\S+)\n\Z", out)
+    if not reports or not m:
+        return "no iteration report or no bestmove at the end"
+    last = re.search(rb" depth (\d+) .* score cp (-?\d+) .* pv (\S+) ", reports[-1])
+    if not last or int(last.group(2)) > -900:
+        return f"last report {reports[-1]!r} is not a queen down"
+    if m.group(1) != last.group(3):
+        return f"bestmove {m.group(1)!r} is not the first move of the last report"
+    # Cut short: the last reported iteration announced fewer root moves than the first, or
+    # a deeper one was started.
+    depths = [int(l.split()[-1]) for l in out.split(b"\n") if l.startswith(b"info currmove")]
+    d = int(last.group(1))
+    if depths.count(d) == depths.count(1) and max(depths) == d:
+        return "the search was not cut short"
+    return None
+
+
+def full_depth(depth):
+    """The search ran to its depth: "stop " and "stopx" read by the polls did not stop it."""
+    def check(out):
+        if b"WARNING" in out:
+            return "a line sent during the search reached the command loop: no poll read it"
+        reports = iteration_lines(out)
+        if not reports or b" depth %d " % depth not in reports[-1]:
+            return f"last report {reports[-1:]!r}, expected depth {depth}"
+        return ends_with_bestmove(out[:-len(READY)])
+    return check
+
+
+def iteration_count(n):
+    def check(out):
+        got = len(iteration_lines(out))
+        return None if got == n and re.search(BESTMOVE + rb"\Z", out) else f"{got} iteration reports, expected {n}"
+    return check
+
+
+# Positions whose search explodes in one quiescence search (promotions everywhere). Only the
+# safety poll sees input there, after some 2 seconds in the programs and 8 in the sanitizer
+# build; the deadlines leave room for a slow machine.
 CROWDED = "k7/PPPPPPPP/8/8/8/8/pppppppp/7K w - - 0 1"
 QUEENS = "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/qqqqqqqq/qqqqqqqq/qqqqqqqq w - - 0 1"
 
+# Hand-checked searches, recorded once for both programs: they are too small for the two
+# key sets to matter. (file, case name, position, depth); record_expected.py reads them too.
+HAND_CHECKED = [
+    ("mate_in_one.txt", "mate in one: score mate 1 and no further iteration",
+     "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 5),
+    ("black_mate_in_one.txt", "black mates in one, shown from black's side",
+     "position fen r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 4),
+    ("black_up_a_rook.txt", "black to move: a white-negative score is shown positive",
+     "position fen 4k3/r7/8/8/8/8/8/4K3 b - - 0 1", 1),
+    ("promotion.txt", "promotion letters in reports and bestmove, not in currmove",
+     "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", 1),
+]
+
+# White to move a queen down (the middlegame's queen taken off).
+QUEEN_DOWN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N4p/PPPBBPPP/R3K2R w KQkq - 0 1"
+ROOK_ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"
+
 SEARCH_CASES = [
+    {
+        "name": name,
+        "input": ["uci", position, f"go depth {depth}"],
+        "mask": NPS_MASK,
+        "stdout": UCI_REPLY + expected(file),
+    }
+    for file, name, position, depth in HAND_CHECKED
+]
+SEARCH_CASES += [
     # --- hand-checked results
     {
-        "name": "mate in one: score mate 1 and no further iteration",
-        "input": ["uci", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 5"],
-        "mask": NPS_MASK,
-        "stdout": UCI_REPLY + expected("mate_in_one.txt"),
-    },
-    {
-        "name": "black mates in one, shown from black's side",
-        "input": ["uci", "position fen r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "go depth 4"],
-        "mask": NPS_MASK,
-        "stdout": UCI_REPLY + expected("black_mate_in_one.txt"),
-    },
-    {
-        "name": "black to move: a white-negative score is shown positive",
-        "input": ["uci", "position fen 4k3/r7/8/8/8/8/8/4K3 b - - 0 1", "go depth 1"],
-        "mask": NPS_MASK,
-        "stdout": UCI_REPLY + expected("black_up_a_rook.txt"),
-    },
-    {
-        "name": "promotion letters in reports and bestmove, not in currmove",
-        "input": ["uci", "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "go depth 1"],
-        "mask": NPS_MASK,
-        "stdout": UCI_REPLY + expected("promotion.txt"),
-    },
-    {
-        "name": "mated root in a fresh process: empty line, bestmove a1a1",
+        "name": "mated root in a fresh process: bestmove 0000",
         "input": ["uci", "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 3"],
         "stdout": UCI_REPLY + b"info  nps 0 depth 1 seldepth 0 score mate 0 nodes 0 pv \n"
-                              b"bestmove a1a1\n",
+                              b"bestmove 0000\n",
     },
     {
-        "name": "stalemated root repeats the previous search's bestmove",
+        "name": "stalemated root after a search: bestmove 0000, not the previous move",
         "input": ["uci", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 1",
                   "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3"],
         "mask": NPS_MASK,
@@ -100,13 +146,19 @@ SEARCH_CASES = [
         + b"info  nps N depth 1 seldepth 0 score cp 0 nodes 0 pv \n"
           b"info  nps N depth 2 seldepth 0 score cp 0 nodes 0 pv \n"
           b"info  nps N depth 3 seldepth 0 score cp 0 nodes 0 pv \n"
-          b"bestmove a1a8\n",
+          b"bestmove 0000\n",
     },
     {
         "name": "go depth 0 runs no iteration but still makes the trace file",
         "input": ["uci", "position startpos", "go depth 0", "go depth 256"],
-        "stdout": UCI_REPLY + b"bestmove a1a1\nbestmove a1a1\n",
+        "stdout": UCI_REPLY + b"bestmove 0000\nbestmove 0000\n",
         "files": {TRACE_FILE: b""},
+    },
+    {
+        "name": "go depth 0 and 256 after a search: bestmove 0000, not the previous move",
+        "input": ["uci", "position startpos", "go depth 1", "go depth 0", "go depth 256"],
+        "check": lambda out: None if out.endswith(b"bestmove b1c3\nbestmove 0000\nbestmove 0000\n")
+        and not iteration_lines(out)[1:] else "expected one iteration, b1c3, then 0000 twice",
     },
     {
         "name": "ordinary searches write no check line",
@@ -148,6 +200,29 @@ SEARCH_CASES = [
 
     # --- search control while a search runs
     {
+        "name": "stop a queen down: the last report and bestmove are of finished moves",
+        "input": ["uci", f"position fen {QUEEN_DOWN}", "go infinite", ("sleep", 1.0), "stop",
+                  ("wait", BESTMOVE)],
+        "check": sound_cut_search,
+        "timeout": 30,
+    },
+    {
+        # A warm table makes the first iterations take no time, so the deepening goes on
+        # until an iteration outlasts 15 times the budget of 30 ms.
+        "name": "time limit a queen down: the last report and bestmove are of finished moves",
+        "input": ["uci", "setoption name Hash value 64", f"position fen {QUEEN_DOWN}", "go depth 10",
+                  ("wait", BESTMOVE), "go movetime 90", ("wait", BESTMOVE + rb"(.|\n)*" + BESTMOVE)],
+        "check": lambda out: sound_cut_search(out[out.index(b"bestmove"):].split(b"\n", 1)[1]),
+        "timeout": 60,
+    },
+    {
+        "name": "only a whole line stop stops: 'stop ' and 'stopx' are dropped",
+        "input": ["uci", f"position fen {ROOK_ENDGAME}", "go depth 13", "stop ", "stopx",
+                  ("wait", BESTMOVE), "isready"],
+        "check": full_depth(13),
+        "timeout": 60,
+    },
+    {
         "name": "isready during a search is swallowed; stop ends it",
         "input": ["uci", "position startpos", "go infinite", ("sleep", 0.5), "isready",
                   ("sleep", 0.5), "stop", ("wait", BESTMOVE), "isready"],
@@ -165,14 +240,33 @@ SEARCH_CASES = [
         "input": ["uci", f"position fen {CROWDED}", "go movetime 100", ("wait", BESTMOVE), "isready"],
         "check": lambda out: (ends_with_bestmove(out[:-len(READY)]) if out.endswith(READY)
                               else "no readyok after the search"),
-        "timeout": 10,
+        "timeout": 60,
     },
     {
         "name": "crowded board: stop ends go infinite",
         "input": ["uci", f"position fen {CROWDED}", "go infinite", ("sleep", 1.0), "stop",
                   ("wait", BESTMOVE), "isready"],
         "check": stopped_then_ready,
-        "timeout": 10,
+        "timeout": 60,
+    },
+    {
+        # The safety poll reads ahead to the stop: the lines before it are dropped, the
+        # lines after it run after the search.
+        "name": "crowded board: a stop behind other lines ends go infinite, later lines run",
+        "input": ["uci", f"position fen {CROWDED}", "go infinite", "isready", "isready", "stop",
+                  "isready", "position startpos", "go depth 1"],
+        "check": lambda out: None if re.search(BESTMOVE + READY + rb"(.|\n)*bestmove b1c3\n\Z", out)
+        and out.count(b"readyok") == 1 else "expected bestmove, one readyok, then a search of the initial position",
+        "timeout": 60,
+    },
+    {
+        # Read ahead by the safety poll while no stop comes, the lines wait for their turn.
+        "name": "crowded board: lines read during a time-limited explosion run after it",
+        "input": ["uci", f"position fen {CROWDED}", "go movetime 100", "isready", "position startpos",
+                  "go depth 1"],
+        "check": lambda out: None if re.search(BESTMOVE + READY + rb"(.|\n)*bestmove b1c3\n\Z", out)
+        else "expected bestmove, readyok, then a search of the initial position",
+        "timeout": 60,
     },
     {
         "name": "board full of queens: quit ends go infinite",
@@ -181,7 +275,7 @@ SEARCH_CASES = [
         "check": lambda out: None if out.endswith(b"Zorva: quit command. I am terminated.\n")
         and b"bestmove" not in out else "no quit message, or a bestmove",
         "status": 1,
-        "timeout": 10,
+        "timeout": 60,
     },
     {
         "name": "end of input during a search: the search finishes, status 0",
@@ -191,6 +285,14 @@ SEARCH_CASES = [
         "timeout": 60,
     },
 ]
+
+# Deepening stops after the first iteration from the fourth on that outlasted the budget.
+for line in ["go btime 60000", "go movetime 1", "go wtime 1 btime 1"]:
+    SEARCH_CASES.append({
+        "name": f"a tiny budget runs four iterations: {line}",
+        "input": ["uci", "position startpos", line],
+        "check": iteration_count(4),
+    })
 
 # Every go line without a usable limit ends the program, whatever came before.
 for line in ["go", "go ponder", "go nodes 100000", "go mate 3", "go movestogo 30", "go winc 1000",

@@ -7,7 +7,7 @@
 
 #include "board/bits.h"
 #include "board_support.h"
-#include "search/ordering.h"
+#include "search/history.h"
 
 namespace {
 

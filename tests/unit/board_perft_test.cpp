@@ -5,26 +5,10 @@
 
 #include "board/attacks.h"
 #include "board/bits.h"
+#include "board/perft.h"
 #include "board_support.h"
 
 namespace {
-
-uint64_t perft(Bitboard& b, int depth, uint8_t ply) {
-  Move_List list = all_moves(b);
-  uint64_t nodes = 0;
-  for (int i = 0; i < list.end_list; ++i) {
-    if (b.colour_move) {
-      make_move_white(undo_stack, b, i, ply, list);
-      if (!king_check_white(b)) nodes += depth == 1 ? 1 : perft(b, depth - 1, ply + 1);
-      unmake_move_white(undo_stack, b, i, ply, list);
-    } else {
-      make_move_black(undo_stack, b, i, ply, list);
-      if (!king_check_black(b)) nodes += depth == 1 ? 1 : perft(b, depth - 1, ply + 1);
-      unmake_move_black(undo_stack, b, i, ply, list);
-    }
-  }
-  return nodes;
-}
 
 struct Perft_Case {
   const char* name;
@@ -51,7 +35,7 @@ const Perft_Case perft_cases[] = {
 TEST(BoardPerft, CountsLeavesOfTheLegalTree) {
   for (const Perft_Case& c : perft_cases) {
     Bitboard b = board_from_fen(c.fen);
-    EXPECT_EQ(perft(b, c.depth, 0), c.nodes) << c.name;
+    EXPECT_EQ(perft(b, c.depth), c.nodes) << c.name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "hash/hash.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "uci/command_loop.h"
 #include "uci/position.h"
 
 namespace {
@@ -37,31 +38,53 @@ void prepare(const std::string& position_line) {
 
 constexpr int32_t INF = INFINITE_SCORE;
 
+// Makes the move from-to of the side to move at `ply` as a search node would.
+void play(int from, int to, uint8_t ply) {
+  Move_List list;
+  const bool white = bitboard.colour_move == 1;
+  if (white) {
+    generate_captures_white(list, bitboard);
+    generate_quiet_white(list, bitboard);
+  } else {
+    generate_captures_black(list, bitboard);
+    generate_quiet_black(list, bitboard);
+  }
+  int i = 0;
+  while (i < list.end_list && !(move_from(list.moves[i]) == unsigned(from) && move_to(list.moves[i]) == unsigned(to))) ++i;
+  ASSERT_LT(i, list.end_list);
+  if (white)
+    make_move_white(undo_stack, bitboard, i, ply, list);
+  else
+    make_move_black(undo_stack, bitboard, i, ply, list);
+  update_hash_key(bitboard, white ? WHITE : BLACK, list.moves[i], undo_stack[ply]);
+  key_path[ply + 1] = bitboard.hash_key;
+  pv_table.path[ply] = list.moves[i];
+}
+
 }  // namespace
 
-TEST(Search, GamePositionRepeatedAtPlyOneScoresZero) {
-  // Rook up for white; after black's Kd8-e8 the game's first position stands again.
-  prepare("position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 moves a1a2 e8d8 a2a1");
-  ASSERT_EQ(game_count, 3);
-  Move_List list;
-  generate_captures_black(list, bitboard);
-  generate_quiet_black(list, bitboard);
-  int back = -1;
-  for (int i = 0; i < list.end_list; ++i)
-    if (move_from(list.moves[i]) == 59 && move_to(list.moves[i]) == 60) back = i;
-  ASSERT_GE(back, 0);
-  make_move_black(undo_stack, bitboard, back, 0, list);
-  update_hash_key(bitboard, BLACK, list.moves[back], undo_stack[0]);
-  key_path[1] = bitboard.hash_key;
-  pv_table.path[0] = list.moves[back];
-  ASSERT_EQ(bitboard.hash_key, game_keys[0]);
-
-  EXPECT_EQ(Alpha_Beta_White(search_state, bitboard, -INF, INF, 4, 1, MOVE_QUIET, 1, 0, 0), 0);
-  EXPECT_EQ(pv_table.best_line.length, 1);
-  EXPECT_EQ(pv_table.best_line.score_move, 0);
-  // With a shorter game the test does not reach back that far: the rook counts again.
-  game_count = 2;
-  EXPECT_GT(Alpha_Beta_White(search_state, bitboard, -INF, INF, 4, 1, MOVE_QUIET, 1, 0, 0), 400);
+TEST(Search, GamePositionRepeatedAtPliesOneToThreeScoresZero) {
+  // A rook up for white; the line below the root comes back to the game's first position,
+  // which stands four plies back through game_keys.
+  struct Case {
+    const char* game;
+    int line[3][2];  // from, to of each move below the root
+    uint8_t ply;
+  } cases[] = {
+      {"position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 moves a1a2 e8d8 a2a1", {{59, 60}}, 1},
+      {"position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 moves a1a2", {{60, 59}, {8, 0}, {59, 60}}, 3},
+  };
+  for (const Case& c : cases) {
+    prepare(c.game);
+    for (uint8_t p = 0; p < c.ply; ++p) play(c.line[p][0], c.line[p][1], p);
+    ASSERT_EQ(bitboard.hash_key, game_keys[0]) << c.game;
+    EXPECT_EQ(Alpha_Beta_White(search_state, bitboard, -INF, INF, 6, c.ply, MOVE_QUIET, 1, 0, 0), 0) << c.game;
+    EXPECT_EQ(pv_table.best_line.length, c.ply);
+    EXPECT_EQ(pv_table.best_line.score_move, 0);
+    // With a game one move shorter the test does not reach back that far: the rook counts again.
+    --game_count;
+    EXPECT_GT(Alpha_Beta_White(search_state, bitboard, -INF, INF, 6, c.ply, MOVE_QUIET, 1, 0, 0), 400) << c.game;
+  }
 }
 
 TEST(Search, LinePositionRepeatedFourPliesBackScoresZero) {
@@ -132,4 +155,54 @@ TEST(Search, NodesAtTheLastPlyAreLeavesInsideEveryArray) {
   prepare("position fen 4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
   key_path[MAX_PLY - 1] = bitboard.hash_key;
   EXPECT_GT(Alpha_Beta_Black(search_state, bitboard, -INF, INF, 150, MAX_PLY - 1, MOVE_QUIET, 1, 0, 0), 400);
+}
+
+TEST(Search, AStopInTheIterationLeavesTheTableAsItWasAtTheStop) {
+  prepare("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  testing::internal::CaptureStdout();
+  Root_White(root_info, bitboard, -INF, INF, 3);  // a finished iteration fills the table
+  const size_t bytes = (hash_table.index_mask + 1) * sizeof(Hash_Entry);
+  std::string before(reinterpret_cast<const char*>(hash_table.p_hash_moves), bytes);
+  // The next iteration's first white node polls and finds the time limit passed; nothing is
+  // stored before that node, so the table then is the table now.
+  search_state.poll_count = 50001;
+  search_state.time_limit = 1e-9;
+  root_info.finished = 0;
+  timer_start();
+  EXPECT_EQ(Root_White(root_info, bitboard, -INF, INF, 5), 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(search_state.stop, 1);
+  EXPECT_EQ(root_info.finished, 0);
+  EXPECT_TRUE(std::memcmp(before.data(), hash_table.p_hash_moves, bytes) == 0);
+}
+
+TEST(TableThroughCommands, UcinewgameEmptiesEverySlotUpToTheMask) {
+  prepare("position startpos");
+  Hash_Entry& last = hash_table.p_hash_moves[hash_table.index_mask];
+  last.key_move = 1;
+  last.key_score = 2;
+  hash_table.p_hash_moves[0].key_score = 3;
+  dispatch_command("ucinewgame");
+  EXPECT_EQ(last.key_move, 0u);
+  EXPECT_EQ(last.key_score, 0u);
+  EXPECT_EQ(hash_table.p_hash_moves[0].key_score, 0u);
+  EXPECT_EQ(hash_table.age, 0);
+}
+
+TEST(TableThroughCommands, EachGoAdvancesTheAgeAndThe252ndWrapsToOne) {
+  prepare("position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  dispatch_command("ucinewgame");
+  // The root stores its result with the age of its search.
+  const Hash_Entry& root = hash_table.p_hash_moves[bitboard.hash_key & hash_table.index_mask];
+  for (int n = 1; n <= 252; ++n) {
+    testing::internal::CaptureStdout();
+    dispatch_command("go depth 1");
+    testing::internal::GetCapturedStdout();
+    if (n == 1 || n == 251 || n == 252) {
+      const int age = n == 252 ? 1 : n;
+      EXPECT_EQ(hash_table.age, age) << "after go " << n;
+      EXPECT_EQ(root.age_score, age) << "after go " << n;
+      EXPECT_EQ(root.age_move, age) << "after go " << n;
+    }
+  }
 }

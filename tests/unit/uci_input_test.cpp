@@ -7,6 +7,7 @@
 #include "uci/command_loop.h"
 #include "uci/fen.h"
 #include "uci/go.h"
+#include "uci/text.h"
 
 TEST(ReadDecimal, SkipsBlanksTakesSignStopsAtNonDigitAndSaturates) {
   struct Case {
@@ -54,7 +55,7 @@ TEST(FindKeyword, KeywordsBeyondSigned16BitOffsetsCountAsAbsent) {
 namespace {
 
 Go_Limits parsed(const std::string& line) {
-  Go_Limits limits{-1, -1, 0, 0, 255, -1, 0};
+  Go_Limits limits;
   parse_go(line, limits);
   return limits;
 }

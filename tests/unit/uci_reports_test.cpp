@@ -116,14 +116,12 @@ TEST(Reports, CurrmoveHasNoSuffixBestmoveHasTheLetter) {
 
   pv_table.best_line = line_of({E7E8N}, 0);
   testing::internal::CaptureStdout();
-  print_bestmove();
+  print_bestmove(1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove e7e8n\n");
-
-  pv_table.best_line = line_of({}, 0);
-  pv_table.best_line.move[0] = 0;
+  // No move to offer: the null move, whatever best_line still holds.
   testing::internal::CaptureStdout();
-  print_bestmove();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove a1a1\n");
+  print_bestmove(0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove 0000\n");
 }
 
 TEST(SearchTimer, ElapsedTimeIsAtLeastAHundredth) {

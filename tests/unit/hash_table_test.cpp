@@ -73,12 +73,12 @@ TEST_F(HashTable, ScoreProbeTakesOnlyBoundsOnTheMoversBadSide) {
     int32_t stored;
     bool usable;
   } cases[] = {
-      {true, 2, 50, true},    {true, 2, 49, false},   {true, 2, 300, true},
-      {true, 3, -50, false},  {true, 3, -51, true},   {true, 3, 0, false},
-      {true, 1, 0, false},    {true, 1, -51, true},   {true, 1, 60, false},
-      {false, 2, -50, true},  {false, 2, -49, false}, {false, 2, -300, true},
-      {false, 3, 50, false},  {false, 3, 51, true},   {false, 3, 0, false},
-      {false, 1, 0, false},   {false, 1, 51, true},   {false, 1, -60, false},
+      {true, BOUND_CUTOFF, 50, true},      {true, BOUND_CUTOFF, 49, false},     {true, BOUND_CUTOFF, 300, true},
+      {true, BOUND_FAIL_LOW, -50, false},  {true, BOUND_FAIL_LOW, -51, true},   {true, BOUND_FAIL_LOW, 0, false},
+      {true, BOUND_EXACT, 0, false},       {true, BOUND_EXACT, -51, true},      {true, BOUND_EXACT, 60, false},
+      {false, BOUND_CUTOFF, -50, true},    {false, BOUND_CUTOFF, -49, false},   {false, BOUND_CUTOFF, -300, true},
+      {false, BOUND_FAIL_LOW, 50, false},  {false, BOUND_FAIL_LOW, 51, true},   {false, BOUND_FAIL_LOW, 0, false},
+      {false, BOUND_EXACT, 0, false},      {false, BOUND_EXACT, 51, true},      {false, BOUND_EXACT, -60, false},
   };
   for (const auto& c : cases) {
     table.clear_hash();
@@ -91,7 +91,7 @@ TEST_F(HashTable, ScoreProbeTakesOnlyBoundsOnTheMoversBadSide) {
 }
 
 TEST_F(HashTable, ScoreProbeNeedsEnoughDraftAndTheSameCheckValue) {
-  store(key, 0, 80, 2, 4);
+  store(key, 0, 80, BOUND_CUTOFF, 4);
   EXPECT_EQ(table.look_hash_score_white(key, 3, 7, -50, 50), 80);
   EXPECT_EQ(table.look_hash_score_white(key, 3, 8, -50, 50), NO_SCORE);  // 5 plies wanted
   // depth - ply is taken in full integers: below zero, any draft will do.
@@ -101,7 +101,7 @@ TEST_F(HashTable, ScoreProbeNeedsEnoughDraftAndTheSameCheckValue) {
 }
 
 TEST_F(HashTable, MoveProbeBringsTheStoredMoveToTheFront) {
-  store(key, 5, 0, 1, 3);
+  store(key, 5, 0, BOUND_EXACT, 3);
   Move_List list = moves;
   uint8_t found = 0;
   table.look_hash_move(key, list, found);
@@ -121,7 +121,7 @@ TEST_F(HashTable, MoveProbeBringsTheStoredMoveToTheFront) {
 }
 
 TEST_F(HashTable, MoveProbeFoundFlag) {
-  store(key, 6, 0, 1, 3);
+  store(key, 6, 0, BOUND_EXACT, 3);
   // The stored move sits just past the list's end: not found, list untouched.
   Move_List shorter = moves;
   shorter.end_list = 6;
@@ -142,27 +142,27 @@ TEST_F(HashTable, MoveProbeFoundFlag) {
 // two searches on: both go. Equal or deeper drafts always replace.
 TEST_F(HashTable, ReplacementByDraftAndAge) {
   table.age = 5;
-  store(key, 1, 100, 2, 6);
-  store(key, 2, 200, 3, 3);
+  store(key, 1, 100, BOUND_CUTOFF, 6);
+  store(key, 2, 200, BOUND_FAIL_LOW, 3);
   EXPECT_EQ(slot(key).hash_move, moves.moves[1]);
   EXPECT_EQ(slot(key).hash_score, 100);
 
   table.age = 6;
-  store(key, 2, 200, 3, 3);
+  store(key, 2, 200, BOUND_FAIL_LOW, 3);
   EXPECT_EQ(slot(key).hash_move, moves.moves[2]);
   EXPECT_EQ(slot(key).depth_move, 3);
   EXPECT_EQ(slot(key).hash_score, 100);
   EXPECT_EQ(slot(key).depth_score, 6);
 
   table.age = 7;
-  store(key, 3, 300, 1, 2);
+  store(key, 3, 300, BOUND_EXACT, 2);
   EXPECT_EQ(slot(key).hash_move, moves.moves[3]);
   EXPECT_EQ(slot(key).hash_score, 300);
-  EXPECT_EQ(slot(key).flag_score, 1);
+  EXPECT_EQ(slot(key).flag_score, BOUND_EXACT);
   EXPECT_EQ(slot(key).depth_score, 2);
   EXPECT_EQ(slot(key).age_score, 7);
 
-  store(key, 4, 400, 2, 2);  // equal draft, same search
+  store(key, 4, 400, BOUND_CUTOFF, 2);  // equal draft, same search
   EXPECT_EQ(slot(key).hash_move, moves.moves[4]);
   EXPECT_EQ(slot(key).hash_score, 400);
 }
@@ -170,21 +170,21 @@ TEST_F(HashTable, ReplacementByDraftAndAge) {
 // The age runs 1..251 and starts again at 1; the comparisons do not know about the wrap.
 TEST_F(HashTable, AgeWrap) {
   table.age = 251;
-  store(key, 1, 100, 2, 6);
+  store(key, 1, 100, BOUND_CUTOFF, 6);
   table.age = 1;
-  store(key, 2, 200, 2, 3);
+  store(key, 2, 200, BOUND_CUTOFF, 3);
   EXPECT_EQ(slot(key).hash_move, moves.moves[2]);  // stamp differs from the age
   EXPECT_EQ(slot(key).hash_score, 100);            // 1 > 251 + 1 fails: still recent
   table.age = 251;
-  store(key, 3, 300, 2, 3);
+  store(key, 3, 300, BOUND_CUTOFF, 3);
   EXPECT_EQ(slot(key).hash_score, 100);  // a whole cycle on, still recent
 
   // A move stamped 1 a cycle ago counts as this search's once the age is 1 again.
   const U64 other = make_key(0x0BADF00Du, 0x00000077u);
   table.age = 1;
-  store(other, 1, 0, 1, 6);
+  store(other, 1, 0, BOUND_EXACT, 6);
   table.age = 1;  // after 2 .. 251
-  store(other, 2, 0, 1, 3);
+  store(other, 2, 0, BOUND_EXACT, 3);
   EXPECT_EQ(slot(other).hash_move, moves.moves[1]);
 }
 
@@ -192,7 +192,7 @@ TEST_F(HashTable, AgeWrap) {
 TEST_F(HashTable, KeysSharingIndexAndCheckValueAreTakenForEachOther) {
   const U64 twin = key ^ (U64(1) << 20);
   ASSERT_EQ(twin & table.index_mask, key & table.index_mask);
-  store(key, 3, 77, 2, 4);
+  store(key, 3, 77, BOUND_CUTOFF, 4);
   EXPECT_EQ(table.look_hash_score_white(twin, 0, 4, -50, 50), 77);
   Move_List list = moves;
   uint8_t found = 0;
@@ -203,17 +203,17 @@ TEST_F(HashTable, KeysSharingIndexAndCheckValueAreTakenForEachOther) {
   // A different position in the same slot faces the same replacement rule.
   const U64 rival = make_key(0x13572468u, static_cast<uint32_t>(key));
   EXPECT_EQ(table.look_hash_score_white(rival, 0, 4, -50, 50), NO_SCORE);
-  store(rival, 5, -300, 3, 2);
+  store(rival, 5, -300, BOUND_FAIL_LOW, 2);
   EXPECT_EQ(table.look_hash_score_white(key, 0, 4, -50, 50), 77);
   EXPECT_EQ(slot(key).hash_move, moves.moves[3]);
-  store(rival, 5, -300, 3, 4);
+  store(rival, 5, -300, BOUND_FAIL_LOW, 4);
   EXPECT_EQ(table.look_hash_score_white(rival, 0, 4, -50, 50), -300);
   EXPECT_EQ(table.look_hash_score_white(key, 0, 4, -50, 50), NO_SCORE);
   EXPECT_EQ(slot(key).hash_move, moves.moves[5]);
 }
 
 TEST_F(HashTable, ClearEmptiesBothHalves) {
-  store(key, 3, 77, 2, 4);
+  store(key, 3, 77, BOUND_CUTOFF, 4);
   table.clear_hash();
   EXPECT_EQ(table.look_hash_score_white(key, 0, 4, -50, 50), NO_SCORE);
   uint8_t found = 0;
@@ -221,7 +221,7 @@ TEST_F(HashTable, ClearEmptiesBothHalves) {
   table.look_hash_move(key, list, found);
   EXPECT_EQ(found, 0);
   // An emptied slot takes any store, however shallow.
-  store(key, 4, 10, 2, 0);
+  store(key, 4, 10, BOUND_CUTOFF, 0);
   EXPECT_EQ(slot(key).hash_move, moves.moves[4]);
   EXPECT_EQ(slot(key).hash_score, 10);
 }

@@ -4,18 +4,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #ifdef _WIN32
 #include <io.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
 #else
 #include <unistd.h>
 #endif
 
+#include "search/iterative_deepening.h"
 #include "search/search_state.h"
 #include "uci/command_loop.h"
 
@@ -30,33 +27,34 @@ const char* const positions[] = {
     "position fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
 };
 
-// Search output goes to a file so its iteration reports can be added up.
-U64 search_quietly(const std::string& go_line, const char* capture) {
+// Descriptor calls under each C runtime's own names.
+#ifdef _WIN32
+const char NULL_DEVICE[] = "NUL";
+int copy_descriptor(int fd) { return _dup(fd); }
+void redirect_descriptor(int from, int to) { _dup2(from, to); }
+void close_descriptor(int fd) { _close(fd); }
+#else
+const char NULL_DEVICE[] = "/dev/null";
+int copy_descriptor(int fd) { return dup(fd); }
+void redirect_descriptor(int from, int to) { dup2(from, to); }
+void close_descriptor(int fd) { close(fd); }
+#endif
+
+// The engine writes its reports as always; the benchmark's own report leaves them out.
+void search_quietly(const std::string& go_line) {
   std::fflush(stdout);
-  int saved = dup(1);
-  FILE* out = std::fopen(capture, "wb");
-  if (saved < 0 || !out) {
-    std::fprintf(stderr, "zorva-bench: cannot capture the search output\n");
+  const int saved = copy_descriptor(1);
+  FILE* sink = std::fopen(NULL_DEVICE, "wb");
+  if (saved < 0 || !sink) {
+    std::fprintf(stderr, "zorva-bench: cannot set the search output aside\n");
     std::exit(2);
   }
-  dup2(fileno(out), 1);
+  redirect_descriptor(fileno(sink), 1);
   dispatch_command(go_line);
   std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  std::fclose(out);
-
-  U64 nodes = 0;
-  FILE* in = std::fopen(capture, "rb");
-  static char line[65536];
-  while (in && std::fgets(line, sizeof line, in)) {
-    if (std::strncmp(line, "info  nps ", 10) != 0) continue;
-    const char* at = std::strstr(line, " nodes ");
-    if (at) nodes += static_cast<uint32_t>(std::strtol(at + 7, nullptr, 10));
-  }
-  if (in) std::fclose(in);
-  std::remove(capture);
-  return nodes;
+  redirect_descriptor(saved, 1);
+  close_descriptor(saved);
+  std::fclose(sink);
 }
 
 }  // namespace
@@ -64,13 +62,12 @@ U64 search_quietly(const std::string& go_line, const char* capture) {
 int main(int argc, char** argv) {
   int depth = 10;
   if (argc == 2) depth = std::atoi(argv[1]);
-  if (argc > 2 || depth < 1 || depth > 50) {
-    std::fprintf(stderr, "usage: zorva-bench [DEPTH]   (1..50, default 10)\n");
+  if (argc > 2 || depth < 1 || depth > MAX_DEPTH) {
+    std::fprintf(stderr, "usage: zorva-bench [DEPTH]   (1..%d, default 10)\n", MAX_DEPTH);
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   const std::string go_line = "go depth " + std::to_string(depth);
-  const char* capture = "zorva-bench-output.tmp";
 
   dispatch_command("uci");  // keys and a fresh table, as a GUI would start
   std::printf("\n");
@@ -79,10 +76,12 @@ int main(int argc, char** argv) {
   for (const char* position : positions) {
     dispatch_command("ucinewgame");
     dispatch_command(position);
+    search_state.iteration_nodes = 0;
     search_state.moves_made = 0;
     auto start = std::chrono::steady_clock::now();
-    U64 nodes = search_quietly(go_line, capture);
+    search_quietly(go_line);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    U64 nodes = search_state.iteration_nodes;
     U64 moves = search_state.moves_made;
     std::printf("%-90s nodes %10llu moves %11llu %7.3f s\n", position, static_cast<unsigned long long>(nodes),
                 static_cast<unsigned long long>(moves), seconds);

@@ -32,6 +32,14 @@ TEST(Checks, TestBitboardNamesEachDifferingFieldInOrder) {
   b.white_name_from_coord[12] = 0;
   EXPECT_EQ(bitboard_lines(test, b), "white test_white_name_from_coord[k] = bitboard->white_name_from_coord[k]12\n");
 
+  // Each castling right by itself: a slip between them names the wrong field.
+  b = test;
+  b.castling_q = 0;
+  EXPECT_EQ(bitboard_lines(test, b), "white test_castling_q != bitboard->castling_q\n");
+  b = test;
+  b.castling_k = 0;
+  EXPECT_EQ(bitboard_lines(test, b), "white test_castling_k != bitboard->castling_k\n");
+
   b = test;
   b.hash_key ^= 1;
   b.taking_passage_x = 3;

@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""Release archive test: what `make dist` writes is what a user downloads.
+
+Checks SHA256SUMS against the files, unpacks the Linux .tar.gz and the
+Windows .zip into a temporary directory, checks what each holds, and runs
+every engine from there, its working directory elsewhere, for uci, isready,
+a short search and quit. The Linux programs run in an empty environment and
+must be static (no program interpreter); the Windows one runs under Wine
+through the launcher from the archive, as a Wine user would start it.
+"""
+
+import argparse
+import hashlib
+import os
+import queue
+import shutil
+import struct
+import subprocess
+import sys
+import tarfile
+import tempfile
+import threading
+import zipfile
+
+TEXTS = {"README.md", "GUI-USERS.txt"}
+LINUX_FILES = {"zorva", "zorva64", "zorva-perft", "zorva-bench"} | TEXTS
+WINDOWS_FILES = {"zorva64.exe", "zorva-launch.exe", "zorva-perft.exe", "zorva-bench.exe"} | TEXTS
+PT_INTERP = 3
+
+
+def fail(text):
+    raise SystemExit(f"FAIL: {text}")
+
+
+def the_one(dist, suffix):
+    found = [n for n in os.listdir(dist) if n.endswith(suffix)]
+    if len(found) != 1:
+        fail(f"expected one *{suffix} in {dist}, found {found}")
+    return os.path.join(dist, found[0])
+
+
+def check_sums(dist, packages):
+    listed = {}
+    with open(os.path.join(dist, "SHA256SUMS")) as f:
+        for line in f:
+            digest, name = line.rstrip("\n").split(maxsplit=1)
+            listed[name.lstrip("*")] = digest
+    wanted = {os.path.basename(p) for p in packages}
+    if set(listed) != wanted:
+        fail(f"SHA256SUMS lists {sorted(listed)}, the packages are {sorted(wanted)}")
+    for path in packages:
+        with open(path, "rb") as f:
+            if hashlib.sha256(f.read()).hexdigest() != listed[os.path.basename(path)]:
+                fail(f"SHA256SUMS: wrong digest for {os.path.basename(path)}")
+
+
+def top_folder(names, archive):
+    tops = {n.split("/", 1)[0] for n in names}
+    if len(tops) != 1:
+        fail(f"{archive}: expected one top folder, found {sorted(tops)}")
+    return tops.pop()
+
+
+def contents(names, top):
+    return {n[len(top) + 1:] for n in names if n.startswith(top + "/") and not n.endswith("/")} - {""}
+
+
+def unpack_tar(path, into):
+    with tarfile.open(path) as tar:
+        names = tar.getnames()
+        top = top_folder(names, path)
+        data_filter = getattr(tarfile, "data_filter", None)
+        if data_filter:
+            tar.extractall(into, filter=data_filter)
+        else:
+            tar.extractall(into)
+    return os.path.join(into, top), contents(names, top)
+
+
+def unpack_zip(path, into):
+    with zipfile.ZipFile(path) as z:
+        names = z.namelist()
+        top = top_folder(names, path)
+        z.extractall(into)
+    return os.path.join(into, top), contents(names, top)
+
+
+def has_interpreter(path):
+    """True when the ELF program asks for a dynamic loader (PT_INTERP)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"\x7fELF":
+        fail(f"{path}: not an ELF file")
+    if data[4] == 1:  # 32-bit
+        phoff, = struct.unpack_from("<I", data, 28)
+        phentsize, phnum = struct.unpack_from("<HH", data, 42)
+    else:
+        phoff, = struct.unpack_from("<Q", data, 32)
+        phentsize, phnum = struct.unpack_from("<HH", data, 54)
+    return any(struct.unpack_from("<I", data, phoff + i * phentsize)[0] == PT_INTERP
+               for i in range(phnum))
+
+
+class Session:
+    """A child spoken to line by line; a reader thread gives each wait a deadline."""
+
+    def __init__(self, command, cwd, env):
+        self.proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.lines = queue.Queue()
+        self.seen = []
+        self.err = b""
+        threading.Thread(target=self._pump, daemon=True).start()
+        threading.Thread(target=self._pump_err, daemon=True).start()
+
+    def _pump(self):
+        for raw in iter(self.proc.stdout.readline, b""):
+            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
+        self.lines.put(None)
+
+    def _pump_err(self):
+        self.err = self.proc.stderr.read()
+
+    def send(self, line):
+        self.proc.stdin.write(line.encode() + b"\n")
+        self.proc.stdin.flush()
+
+    def wait_for(self, prefix, timeout):
+        while True:
+            try:
+                line = self.lines.get(timeout=timeout)
+            except queue.Empty:
+                return False
+            if line is None:
+                return False
+            self.seen.append(line)
+            if line.startswith(prefix):
+                return True
+
+    def close(self, timeout):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            return None
+
+
+def run_engine(label, command, env, linux, timeout):
+    """uci, isready, a depth-4 search from the start position, quit."""
+    with tempfile.TemporaryDirectory(prefix="zorva-gui-") as gui_dir:
+        s = Session(command, gui_dir, env)
+        problems = []
+        try:
+            s.send("uci")
+            if not s.wait_for("uciok", timeout):
+                problems.append("no uciok")
+            s.send("isready")
+            if not problems and not s.wait_for("readyok", timeout):
+                problems.append("no readyok")
+            s.send("position startpos moves e2e4")
+            s.send("go depth 4")
+            if not problems and not s.wait_for("bestmove ", timeout):
+                problems.append("no bestmove")
+            s.send("quit")
+        except (BrokenPipeError, OSError) as e:
+            problems.append(f"engine gone: {e}")
+        status = s.close(timeout)
+        if status != 1:
+            problems.append(f"exit status {status} after quit, expected 1")
+        if not os.path.exists(os.path.join(gui_dir, "_TEST_DEEPENING.txt")):
+            problems.append("no _TEST_DEEPENING.txt in its working directory")
+        if linux and s.err:
+            problems.append(f"wrote to stderr: {s.err[:200]!r}")
+    if problems:
+        shown = "\n    ".join(s.seen[-20:])
+        fail(f"{label}: {'; '.join(problems)}\n  output:\n    {shown}\n  stderr: {s.err[-500:]!r}")
+    best = [line for line in s.seen if line.startswith("bestmove ")][-1]
+    print(f"ok   {label}: {best}")
+
+
+def run_perft(label, command, env, cwd, timeout):
+    r = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=timeout)
+    if b"Nodes searched: 8902" not in r.stdout:
+        fail(f"{label}: perft 3 gave {r.stdout[-200:]!r} (status {r.returncode})")
+    print(f"ok   {label}: perft 3 = 8902")
+
+
+def windows_path(path):
+    # Wine's default prefix maps drive Z: to the Unix root.
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("--dist", required=True, help="folder with the packages and SHA256SUMS")
+    p.add_argument("--wine", default=shutil.which("wine64") or "/usr/lib/wine/wine64",
+                   help="Wine loader for 64-bit programs")
+    p.add_argument("--wineprefix")
+    p.add_argument("--timeout", type=float, default=60)
+    args = p.parse_args()
+
+    tgz = the_one(args.dist, "-linux.tar.gz")
+    zipped = the_one(args.dist, "-windows.zip")
+    deb = the_one(args.dist, ".deb")
+    check_sums(args.dist, [tgz, zipped, deb])
+    print("ok   SHA256SUMS")
+
+    with tempfile.TemporaryDirectory(prefix="zorva-dist-") as tmp:
+        linux_dir, linux_names = unpack_tar(tgz, os.path.join(tmp, "linux"))
+        windows_dir, windows_names = unpack_zip(zipped, os.path.join(tmp, "windows"))
+        for archive, names, wanted in ((tgz, linux_names, LINUX_FILES),
+                                       (zipped, windows_names, WINDOWS_FILES)):
+            if names != wanted:
+                fail(f"{os.path.basename(archive)} holds {sorted(names)}, expected {sorted(wanted)}")
+        print("ok   archive contents")
+
+        for name in sorted(LINUX_FILES - TEXTS):
+            if has_interpreter(os.path.join(linux_dir, name)):
+                fail(f"{name} needs a dynamic loader: not statically linked")
+        print("ok   Linux programs are static")
+
+        for engine in ("zorva", "zorva64"):
+            run_engine(engine, [os.path.join(linux_dir, engine)], {}, True, args.timeout)
+        run_perft("zorva-perft", [os.path.join(linux_dir, "zorva-perft"), "3"], {}, tmp,
+                  args.timeout)
+
+        env = dict(os.environ, WINEDEBUG="-all", WINEARCH="win64",
+                   WINEDLLOVERRIDES="mscoree=;mshtml=")
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        if args.wineprefix:
+            env["WINEPREFIX"] = os.path.abspath(args.wineprefix)
+        launcher = os.path.join(windows_dir, "zorva-launch.exe")
+        run_engine("zorva64.exe (Wine, launcher)",
+                   [args.wine, launcher, windows_path(os.path.join(windows_dir, "zorva64.exe"))],
+                   env, False, args.timeout)
+        run_perft("zorva-perft.exe (Wine)",
+                  [args.wine, os.path.join(windows_dir, "zorva-perft.exe"), "3"], env, tmp,
+                  args.timeout)
+    print("archive test passed")
+
+
+if __name__ == "__main__":
+    main()
