@@ -562,6 +562,8 @@ def main():
             searches += sum(1 for b in blocks for l in b if is_go_line(l))
             fault = run_session(args.program, blocks, rules, args).fault
             done += 1
+            if done % 1000 == 0:
+                print("%d sessions, %.0f s" % (done, time.time() - start), flush=True)
             if fault:
                 failed += 1
                 report(args.program, seed, blocks, fault, rules, args)
