@@ -94,12 +94,12 @@ class Rules:
     def legal(self, fen, moves):
         key = (fen, tuple(moves))
         if key not in self.cache:
+            if len(self.cache) > 200000:
+                self.cache.clear()
             where = "startpos" if fen is None else "fen " + fen
             text = "position %s%s\ngo perft 1" % (where, " moves " + " ".join(moves) if moves else "")
             out = self.ask(text, "Nodes searched")
             self.cache[key] = sorted(l.split(":")[0] for l in out if re.match(MOVE_RE + ":", l))
-            if len(self.cache) > 200000:
-                self.cache.clear()
         return self.cache[key]
 
     def close(self):
