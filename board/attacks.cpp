@@ -5,108 +5,40 @@
 
 namespace {
 
-// Code of the nearest piece on a ray if it is an enemy slider of one of two kinds, else 0.
-inline uint8_t slider_up(U64 ray, const Bitboard& b, U64 enemy, const uint8_t (&name)[64], uint8_t kind) {
-  const U64 blockers = ray & b.all_piece;
-  if (!blockers) return 0;
-  const int s = lowest_square(blockers);
-  if (!(enemy & square_bit[s])) return 0;
-  const uint8_t code = name[s];
-  return (code == kind || code == QUEEN) ? code : 0;
-}
-
-inline uint8_t slider_down(U64 ray, const Bitboard& b, U64 enemy, const uint8_t (&name)[64], uint8_t kind) {
-  const U64 blockers = ray & b.all_piece;
-  if (!blockers) return 0;
-  const int s = highest_square(blockers);
-  if (!(enemy & square_bit[s])) return 0;
-  const uint8_t code = name[s];
-  return (code == kind || code == QUEEN) ? code : 0;
-}
-
-inline bool leaper_on(U64 targets, const uint8_t (&name)[64], uint8_t kind) {
-  while (targets) {
-    if (name[lowest_square(targets)] == kind) return true;
-    targets &= targets - 1;
-  }
-  return false;
-}
-
-// Rays, knights and king around k, in the fixed test order; pawns are left to the caller.
-inline uint8_t pieces_attack(int k, const Bitboard& b, U64 enemy, const uint8_t (&name)[64]) {
-  uint8_t code;
-  if ((code = slider_up(ray_N[k], b, enemy, name, ROOK))) return code;
-  if ((code = slider_down(ray_W[k], b, enemy, name, ROOK))) return code;
-  if ((code = slider_down(ray_S[k], b, enemy, name, ROOK))) return code;
-  if ((code = slider_up(ray_E[k], b, enemy, name, ROOK))) return code;
-  if ((code = slider_up(ray_NE[k], b, enemy, name, BISHOP))) return code;
-  if ((code = slider_up(ray_NW[k], b, enemy, name, BISHOP))) return code;
-  if ((code = slider_down(ray_SW[k], b, enemy, name, BISHOP))) return code;
-  if ((code = slider_down(ray_SE[k], b, enemy, name, BISHOP))) return code;
-  if (leaper_on(knight_attack[k] & enemy, name, KNIGHT)) return KNIGHT;
-  if (leaper_on(king_attack[k] & enemy, name, KING)) return KING;
-  return 0;
+// The check test by sets. A piece's code in the name array and its bit in its set agree at
+// every node, so "enemy piece of code c on s" is "s in the enemy's set c"; the order of the
+// tests no longer matters once only the yes/no answer is wanted. "The nearest piece on a ray
+// is an enemy rook or queen" is "some enemy rook or queen on the ray has nothing between":
+// only the sliders on the square's lines are looked at.
+__attribute__((always_inline)) inline bool pieces_attack(int k, U64 pawn_squares, U64 occ, const U64 (&enemy)[7]) {
+  if ((pawn_squares & enemy[PAWN]) | (knight_attack[k] & enemy[KNIGHT]) | (king_attack[k] & enemy[KING])) return true;
+  const U64 sliders = (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) | (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN]));
+  const U64(&between_k)[64] = between.squares[k];
+  return any_square(sliders, [&](int s) __attribute__((always_inline)) { return !(between_k[s] & occ); });
 }
 
 }  // namespace
 
-uint8_t king_check_white(const Bitboard& b) {
-  if (!b.white_piece[KING]) return 0;
+// Kept out of line: inlined into the move loops next to make/unmake, the 32-bit perft ran
+// markedly slower (measured), though it executed fewer instructions. The pawn squares of a
+// king test are also exact for the castling squares (c1..g1, c8..g8), and from rank 1 or 8
+// the rays towards its own edge are empty.
+__attribute__((noinline)) bool attacked_by_black(int s, const Bitboard& b) {
+  return pieces_attack(s, white_king_pawn_squares[s], b.all_piece, b.black_piece);
+}
+
+__attribute__((noinline)) bool attacked_by_white(int s, const Bitboard& b) {
+  return pieces_attack(s, black_king_pawn_squares[s], b.all_piece, b.white_piece);
+}
+
+__attribute__((noinline)) bool king_check_white(const Bitboard& b) {
+  if (!b.white_piece[KING]) return false;
   const int k = lowest_square(b.white_piece[KING]);
-  const uint8_t(&name)[64] = b.black_name_from_coord;
-  const uint8_t code = pieces_attack(k, b, b.all_black_piece, name);
-  if (code) return code;
-  // A king on rank 8 has no pawn squares above it.
-  if (k <= 55) {
-    if ((k & 7) != 0 && name[k + 7] == PAWN) return PAWN;
-    if ((k & 7) != 7 && name[k + 9] == PAWN) return PAWN;
-  }
-  return 0;
+  return pieces_attack(k, white_king_pawn_squares[k], b.all_piece, b.black_piece);
 }
 
-uint8_t king_check_black(const Bitboard& b) {
-  if (!b.black_piece[KING]) return 0;
+__attribute__((noinline)) bool king_check_black(const Bitboard& b) {
+  if (!b.black_piece[KING]) return false;
   const int k = lowest_square(b.black_piece[KING]);
-  const uint8_t(&name)[64] = b.white_name_from_coord;
-  const uint8_t code = pieces_attack(k, b, b.all_white_piece, name);
-  if (code) return code;
-  // Below 14 the pawn squares would leave the board (k - 9 stays >= 5).
-  if (k >= 14) {
-    if ((k & 7) != 7 && name[k - 7] == PAWN) return PAWN;
-    if ((k & 7) != 0 && name[k - 9] == PAWN) return PAWN;
-  }
-  return 0;
-}
-
-uint8_t square_attacked_by_black(int s, const Bitboard& b) {
-  const U64 enemy = b.all_black_piece;
-  const uint8_t(&name)[64] = b.black_name_from_coord;
-  uint8_t code;
-  // From rank 1 the southward rays are empty.
-  if ((code = slider_up(ray_N[s], b, enemy, name, ROOK))) return code;
-  if ((code = slider_down(ray_W[s], b, enemy, name, ROOK))) return code;
-  if ((code = slider_up(ray_E[s], b, enemy, name, ROOK))) return code;
-  if ((code = slider_up(ray_NE[s], b, enemy, name, BISHOP))) return code;
-  if ((code = slider_up(ray_NW[s], b, enemy, name, BISHOP))) return code;
-  if (leaper_on(knight_attack[s] & enemy, name, KNIGHT)) return KNIGHT;
-  if (leaper_on(king_attack[s] & enemy, name, KING)) return KING;
-  // No file guard: exact for c1..g1, and in bounds for any square below 55.
-  if (name[s + 7] == PAWN || name[s + 9] == PAWN) return PAWN;
-  return 0;
-}
-
-uint8_t square_attacked_by_white(int s, const Bitboard& b) {
-  const U64 enemy = b.all_white_piece;
-  const uint8_t(&name)[64] = b.white_name_from_coord;
-  uint8_t code;
-  // From rank 8 the northward rays are empty.
-  if ((code = slider_down(ray_W[s], b, enemy, name, ROOK))) return code;
-  if ((code = slider_down(ray_S[s], b, enemy, name, ROOK))) return code;
-  if ((code = slider_up(ray_E[s], b, enemy, name, ROOK))) return code;
-  if ((code = slider_down(ray_SW[s], b, enemy, name, BISHOP))) return code;
-  if ((code = slider_down(ray_SE[s], b, enemy, name, BISHOP))) return code;
-  if (leaper_on(knight_attack[s] & enemy, name, KNIGHT)) return KNIGHT;
-  if (leaper_on(king_attack[s] & enemy, name, KING)) return KING;
-  if (name[s - 7] == PAWN || name[s - 9] == PAWN) return PAWN;
-  return 0;
+  return pieces_attack(k, black_king_pawn_squares[k], b.all_piece, b.white_piece);
 }

@@ -1,10 +1,16 @@
 // Make and unmake on the position record. The key is left to the caller.
 #pragma once
+#include <cstddef>
+#include <cstring>
+
 #include "board/bitboard.h"
 #include "board/move.h"
+#include "board/tables.h"
 
-// State that cannot be recomputed from the move word, saved per ply.
+// State that cannot be recomputed from the move word, saved per ply: the record's eight
+// bytes from colour_move to castling_k, copied in one piece.
 struct Undo {
+  uint8_t colour_move;
   uint8_t taking_passage_yes;
   uint8_t taking_passage_x;
   uint8_t taking_passage_y;
@@ -19,9 +25,285 @@ constexpr int UNDO_STACK_SIZE = MAX_PLY + 5;
 static_assert(UNDO_STACK_SIZE > MAX_PLY, "the deepest node makes its moves into undo[MAX_PLY - 1]");
 extern Undo undo_stack[UNDO_STACK_SIZE];
 
+// Make and unmake by XOR on the sets: every change is its own inverse, so unmake replays
+// the same toggles (castling in reverse order, which keeps even a FEN's king standing on
+// its rook square exact). Only the undo record's fields need saving. Defined here so that
+// every node inlines them.
+namespace make_move_parts {
+
+static_assert(offsetof(Bitboard, castling_k) == offsetof(Bitboard, colour_move) + 7 && sizeof(Undo) == 8,
+              "the undo record is the record's bytes colour_move..castling_k");
+
+// The eight bytes go as one load and one store each way: an unmake's store is read back at
+// once by the next make, and only a load matching one earlier store is forwarded without a
+// stall (byte stores read back by a wider load, or the reverse, stall).
+__attribute__((always_inline)) inline void save_undo(Undo& u, const Bitboard& b) {
+  std::memcpy(&u, reinterpret_cast<const unsigned char*>(&b) + offsetof(Bitboard, colour_move), sizeof u);
+}
+
+// Puts back the saved bytes, colour_move set to `colour`: in play it already holds it (the
+// mover's colour, saved before the move), so the extra store is for odd callers only.
+__attribute__((always_inline)) inline void restore_undo(const Undo& u, Bitboard& b, uint8_t colour) {
+  std::memcpy(reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move), &u, sizeof u);
+  if (b.colour_move != colour) b.colour_move = colour;
+}
+
+// Moves a piece of one side between two squares (either direction: XOR on the sets).
+inline void shift_piece(U64& all, U64 (&piece)[7], uint8_t (&name)[64], unsigned code, int from, int to) {
+  const U64 both = square_bit[from] | square_bit[to];
+  all ^= both;
+  piece[code] ^= both;
+  name[to] = static_cast<uint8_t>(code);
+  name[from] = 0;
+}
+
+// Takes a piece off (or puts it back on) a square.
+inline void toggle_piece(U64& all, U64 (&piece)[7], unsigned code, int s) {
+  all ^= square_bit[s];
+  piece[code] ^= square_bit[s];
+}
+
+// Rook of a castling, a1/h1/a8/h8 to d1/f1/d8/f8 or back; its code travels with it.
+inline void shift_rook(U64& all, U64 (&piece)[7], uint8_t (&name)[64], int from, int to) {
+  shift_piece(all, piece, name, name[from], from, to);
+}
+
+}  // namespace make_move_parts
+
 // Plays list.moves[index]; fills undo[ply].
-void make_move_white(Undo undo[], Bitboard& b, int index, uint8_t ply, const Move_List& list);
-void make_move_black(Undo undo[], Bitboard& b, int index, uint8_t ply, const Move_List& list);
+__attribute__((always_inline)) inline void make_move_white(Undo undo[], Bitboard& b, int index, uint8_t ply, const Move_List& list) {
+  using namespace make_move_parts;
+  const Move m = list.moves[index];
+  const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
+  const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
+  save_undo(undo[ply], b);
+  b.colour_move = 0;
+  b.taking_passage_yes = 0;
+  switch (k) {
+    case MOVE_QUIET:
+      shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
+      if (p == PAWN && t - f == 16) {
+        b.taking_passage_yes = 1;
+        b.taking_passage_x = static_cast<uint8_t>(f % 8);
+        b.taking_passage_y = static_cast<uint8_t>((f + 8) / 8);
+      }
+      break;
+    case MOVE_CAPTURE:
+      toggle_piece(b.all_black_piece, b.black_piece, x, t);
+      b.value_black_material = static_cast<uint16_t>(b.value_black_material - material_value[x]);
+      b.black_name_from_coord[t] = 0;
+      shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
+      break;
+    case MOVE_CASTLING_Q:
+      shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
+      shift_rook(b.all_white_piece, b.white_piece, b.white_name_from_coord, SQ_A1, SQ_D1);
+      break;
+    case MOVE_CASTLING_K:
+      shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
+      shift_rook(b.all_white_piece, b.white_piece, b.white_name_from_coord, SQ_H1, SQ_F1);
+      break;
+    case MOVE_TAKING_PASSAGE:
+      shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
+      toggle_piece(b.all_black_piece, b.black_piece, PAWN, t - 8);
+      b.value_black_material = static_cast<uint16_t>(b.value_black_material - material_value[PAWN]);
+      b.black_name_from_coord[t - 8] = 0;
+      break;
+    default: {  // promotions 12..15 and 22..25
+      const unsigned np = promotion_piece(k);
+      if (k >= MOVE_CAPTURE_PROMOTION) {
+        toggle_piece(b.all_black_piece, b.black_piece, x, t);
+        b.value_black_material = static_cast<uint16_t>(b.value_black_material - material_value[x]);
+        b.black_name_from_coord[t] = 0;
+      }
+      b.white_piece[PAWN] ^= square_bit[f];
+      b.white_piece[np] ^= square_bit[t];
+      b.all_white_piece ^= square_bit[f] | square_bit[t];
+      b.white_name_from_coord[t] = static_cast<uint8_t>(np);
+      b.white_name_from_coord[f] = 0;
+      b.value_white_material =
+          static_cast<uint16_t>(b.value_white_material + material_value[np] - material_value[PAWN]);
+      break;
+    }
+  }
+  if (p == KING) {
+    b.castling_Q = b.castling_K = 0;
+  } else if (p == ROOK) {
+    if (f == SQ_A1) b.castling_Q = 0;
+    if (f == SQ_H1) b.castling_K = 0;
+  }
+  // Only capture kinds carry a rook victim.
+  if (x == ROOK) {
+    if (t == SQ_A8) b.castling_q = 0;
+    if (t == SQ_H8) b.castling_k = 0;
+  }
+  b.all_piece = b.all_white_piece | b.all_black_piece;
+}
+
+__attribute__((always_inline)) inline void make_move_black(Undo undo[], Bitboard& b, int index, uint8_t ply, const Move_List& list) {
+  using namespace make_move_parts;
+  const Move m = list.moves[index];
+  const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
+  const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
+  save_undo(undo[ply], b);
+  b.colour_move = 1;
+  b.taking_passage_yes = 0;
+  switch (k) {
+    case MOVE_QUIET:
+      shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
+      if (p == PAWN && f - t == 16) {
+        b.taking_passage_yes = 1;
+        b.taking_passage_x = static_cast<uint8_t>(f % 8);
+        b.taking_passage_y = static_cast<uint8_t>((f - 8) / 8);
+      }
+      break;
+    case MOVE_CAPTURE:
+      toggle_piece(b.all_white_piece, b.white_piece, x, t);
+      b.value_white_material = static_cast<uint16_t>(b.value_white_material - material_value[x]);
+      b.white_name_from_coord[t] = 0;
+      shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
+      break;
+    case MOVE_CASTLING_Q:
+      shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
+      shift_rook(b.all_black_piece, b.black_piece, b.black_name_from_coord, SQ_A8, SQ_D8);
+      break;
+    case MOVE_CASTLING_K:
+      shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
+      shift_rook(b.all_black_piece, b.black_piece, b.black_name_from_coord, SQ_H8, SQ_F8);
+      break;
+    case MOVE_TAKING_PASSAGE:
+      shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
+      toggle_piece(b.all_white_piece, b.white_piece, PAWN, t + 8);
+      b.value_white_material = static_cast<uint16_t>(b.value_white_material - material_value[PAWN]);
+      b.white_name_from_coord[t + 8] = 0;
+      break;
+    default: {  // promotions 12..15 and 22..25
+      const unsigned np = promotion_piece(k);
+      if (k >= MOVE_CAPTURE_PROMOTION) {
+        toggle_piece(b.all_white_piece, b.white_piece, x, t);
+        b.value_white_material = static_cast<uint16_t>(b.value_white_material - material_value[x]);
+        b.white_name_from_coord[t] = 0;
+      }
+      b.black_piece[PAWN] ^= square_bit[f];
+      b.black_piece[np] ^= square_bit[t];
+      b.all_black_piece ^= square_bit[f] | square_bit[t];
+      b.black_name_from_coord[t] = static_cast<uint8_t>(np);
+      b.black_name_from_coord[f] = 0;
+      b.value_black_material =
+          static_cast<uint16_t>(b.value_black_material + material_value[np] - material_value[PAWN]);
+      break;
+    }
+  }
+  if (p == KING) {
+    b.castling_q = b.castling_k = 0;
+  } else if (p == ROOK) {
+    if (f == SQ_A8) b.castling_q = 0;
+    if (f == SQ_H8) b.castling_k = 0;
+  }
+  if (x == ROOK) {
+    if (t == SQ_A1) b.castling_Q = 0;
+    if (t == SQ_H1) b.castling_K = 0;
+  }
+  b.all_piece = b.all_white_piece | b.all_black_piece;
+}
+
 // Takes back the same move made at the same ply.
-void unmake_move_white(Undo undo[], Bitboard& b, int index, uint8_t ply, const Move_List& list);
-void unmake_move_black(Undo undo[], Bitboard& b, int index, uint8_t ply, const Move_List& list);
+__attribute__((always_inline)) inline void unmake_move_white(Undo undo[], Bitboard& b, int index, uint8_t ply, const Move_List& list) {
+  using namespace make_move_parts;
+  const Move m = list.moves[index];
+  const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
+  const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
+  restore_undo(undo[ply], b, 1);
+  switch (k) {
+    case MOVE_QUIET:
+      shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
+      break;
+    case MOVE_CAPTURE:
+      shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
+      toggle_piece(b.all_black_piece, b.black_piece, x, t);
+      b.value_black_material = static_cast<uint16_t>(b.value_black_material + material_value[x]);
+      b.black_name_from_coord[t] = static_cast<uint8_t>(x);
+      break;
+    case MOVE_CASTLING_Q:
+      shift_rook(b.all_white_piece, b.white_piece, b.white_name_from_coord, SQ_D1, SQ_A1);
+      shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
+      break;
+    case MOVE_CASTLING_K:
+      shift_rook(b.all_white_piece, b.white_piece, b.white_name_from_coord, SQ_F1, SQ_H1);
+      shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
+      break;
+    case MOVE_TAKING_PASSAGE:
+      shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
+      toggle_piece(b.all_black_piece, b.black_piece, PAWN, t - 8);
+      b.value_black_material = static_cast<uint16_t>(b.value_black_material + material_value[PAWN]);
+      b.black_name_from_coord[t - 8] = PAWN;
+      break;
+    default: {
+      const unsigned np = promotion_piece(k);
+      b.white_piece[PAWN] ^= square_bit[f];
+      b.white_piece[np] ^= square_bit[t];
+      b.all_white_piece ^= square_bit[f] | square_bit[t];
+      b.white_name_from_coord[f] = PAWN;
+      b.white_name_from_coord[t] = 0;
+      b.value_white_material =
+          static_cast<uint16_t>(b.value_white_material - material_value[np] + material_value[PAWN]);
+      if (k >= MOVE_CAPTURE_PROMOTION) {
+        toggle_piece(b.all_black_piece, b.black_piece, x, t);
+        b.value_black_material = static_cast<uint16_t>(b.value_black_material + material_value[x]);
+        b.black_name_from_coord[t] = static_cast<uint8_t>(x);
+      }
+      break;
+    }
+  }
+  b.all_piece = b.all_white_piece | b.all_black_piece;
+}
+
+__attribute__((always_inline)) inline void unmake_move_black(Undo undo[], Bitboard& b, int index, uint8_t ply, const Move_List& list) {
+  using namespace make_move_parts;
+  const Move m = list.moves[index];
+  const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
+  const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
+  restore_undo(undo[ply], b, 0);
+  switch (k) {
+    case MOVE_QUIET:
+      shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);
+      break;
+    case MOVE_CAPTURE:
+      shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);
+      toggle_piece(b.all_white_piece, b.white_piece, x, t);
+      b.value_white_material = static_cast<uint16_t>(b.value_white_material + material_value[x]);
+      b.white_name_from_coord[t] = static_cast<uint8_t>(x);
+      break;
+    case MOVE_CASTLING_Q:
+      shift_rook(b.all_black_piece, b.black_piece, b.black_name_from_coord, SQ_D8, SQ_A8);
+      shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);
+      break;
+    case MOVE_CASTLING_K:
+      shift_rook(b.all_black_piece, b.black_piece, b.black_name_from_coord, SQ_F8, SQ_H8);
+      shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);
+      break;
+    case MOVE_TAKING_PASSAGE:
+      shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);
+      toggle_piece(b.all_white_piece, b.white_piece, PAWN, t + 8);
+      b.value_white_material = static_cast<uint16_t>(b.value_white_material + material_value[PAWN]);
+      b.white_name_from_coord[t + 8] = PAWN;
+      break;
+    default: {
+      const unsigned np = promotion_piece(k);
+      b.black_piece[PAWN] ^= square_bit[f];
+      b.black_piece[np] ^= square_bit[t];
+      b.all_black_piece ^= square_bit[f] | square_bit[t];
+      b.black_name_from_coord[f] = PAWN;
+      b.black_name_from_coord[t] = 0;
+      b.value_black_material =
+          static_cast<uint16_t>(b.value_black_material - material_value[np] + material_value[PAWN]);
+      if (k >= MOVE_CAPTURE_PROMOTION) {
+        toggle_piece(b.all_white_piece, b.white_piece, x, t);
+        b.value_white_material = static_cast<uint16_t>(b.value_white_material + material_value[x]);
+        b.white_name_from_coord[t] = static_cast<uint8_t>(x);
+      }
+      break;
+    }
+  }
+  b.all_piece = b.all_white_piece | b.all_black_piece;
+}
+

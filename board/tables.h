@@ -28,6 +28,9 @@ constexpr U64 ray_NW(int s) { return ray(s, -1, 1); }
 constexpr U64 ray_SE(int s) { return ray(s, 1, -1); }
 constexpr U64 ray_SW(int s) { return ray(s, -1, -1); }
 
+constexpr U64 rook_lines(int s) { return ray_N(s) | ray_S(s) | ray_E(s) | ray_W(s); }
+constexpr U64 bishop_lines(int s) { return ray_NE(s) | ray_NW(s) | ray_SE(s) | ray_SW(s); }
+
 constexpr U64 knight_attack(int s) {
   const int f = s % 8, r = s / 8;
   return bit_at(f + 1, r + 2) | bit_at(f + 2, r + 1) | bit_at(f + 2, r - 1) | bit_at(f + 1, r - 2) |
@@ -50,6 +53,18 @@ constexpr U64 black_pawn_attack(int s) {
   return r == 0 ? 0 : bit_at(f - 1, r - 1) | bit_at(f + 1, r - 1);
 }
 
+// The squares whose enemy pawn the check test reads, by king square: a white king reads
+// k + 7 and k + 9 up to square 55, a black king k - 7 and k - 9 from square 14 on (g2 and
+// h2 read rank 1, a2..f2 read nothing).
+constexpr U64 white_king_pawn_squares(int k) {
+  if (k > 55) return 0;
+  return ((k & 7) != 0 ? U64(1) << (k + 7) : 0) | ((k & 7) != 7 ? U64(1) << (k + 9) : 0);
+}
+constexpr U64 black_king_pawn_squares(int k) {
+  if (k < 14) return 0;
+  return ((k & 7) != 7 ? U64(1) << (k - 7) : 0) | ((k & 7) != 0 ? U64(1) << (k - 9) : 0);
+}
+
 }  // namespace tables_rule
 
 #define ZORVA_RANK_OF_SQUARES(F, r) \
@@ -69,15 +84,43 @@ inline constexpr U64 ray_NE[64] = {ZORVA_SQUARES_0_63(tables_rule::ray_NE)};
 inline constexpr U64 ray_NW[64] = {ZORVA_SQUARES_0_63(tables_rule::ray_NW)};
 inline constexpr U64 ray_SE[64] = {ZORVA_SQUARES_0_63(tables_rule::ray_SE)};
 inline constexpr U64 ray_SW[64] = {ZORVA_SQUARES_0_63(tables_rule::ray_SW)};
+// All four rays of a kind together: no piece on them, no ray of that kind reaches one.
+inline constexpr U64 rook_lines[64] = {ZORVA_SQUARES_0_63(tables_rule::rook_lines)};
+inline constexpr U64 bishop_lines[64] = {ZORVA_SQUARES_0_63(tables_rule::bishop_lines)};
 inline constexpr U64 knight_attack[64] = {ZORVA_SQUARES_0_63(tables_rule::knight_attack)};
 inline constexpr U64 king_attack[64] = {ZORVA_SQUARES_0_63(tables_rule::king_attack)};
 // Only 56 entries: index with the square of a pawn below rank 8, never 56 or more.
 inline constexpr U64 white_pawn_attack[56] = {ZORVA_SQUARES_0_55(tables_rule::white_pawn_attack)};
 inline constexpr U64 black_pawn_attack[56] = {ZORVA_SQUARES_0_55(tables_rule::black_pawn_attack)};
 
+inline constexpr U64 white_king_pawn_squares[64] = {ZORVA_SQUARES_0_63(tables_rule::white_king_pawn_squares)};
+inline constexpr U64 black_king_pawn_squares[64] = {ZORVA_SQUARES_0_63(tables_rule::black_king_pawn_squares)};
+
 #undef ZORVA_SQUARES_0_63
 #undef ZORVA_SQUARES_0_55
 #undef ZORVA_RANK_OF_SQUARES
+
+// Squares strictly between two squares on one rank, file or diagonal; empty otherwise.
+struct Between_Table {
+  U64 squares[64][64];
+};
+constexpr Between_Table between_rule() {
+  Between_Table t{};
+  const int steps[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  for (int a = 0; a < 64; ++a)
+    for (const auto& step : steps) {
+      U64 passed = 0;
+      for (int f = a % 8 + step[0], r = a / 8 + step[1]; tables_rule::on_board(f, r); f += step[0], r += step[1]) {
+        t.squares[a][r * 8 + f] = passed;
+        passed |= tables_rule::bit_at(f, r);
+      }
+    }
+  return t;
+}
+inline constexpr Between_Table between = between_rule();
+static_assert(between.squares[0][63] == 0x0040201008040200ULL && between.squares[0][9] == 0 &&
+                  between.squares[0][17] == 0 && between.squares[4][60] == 0x0010101010101000ULL,
+              "between: a1-h8 holds b2..g7, neighbours and a knight's step hold nothing");
 
 // Squares named by the castling rules.
 constexpr int SQ_A1 = 0, SQ_B1 = 1, SQ_C1 = 2, SQ_D1 = 3, SQ_E1 = 4, SQ_F1 = 5, SQ_G1 = 6, SQ_H1 = 7;

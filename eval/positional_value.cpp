@@ -1,75 +1,129 @@
+#include <array>
+
 #include "board/bits.h"
+#include "board/tables.h"
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
+#include "eval/pawn_cache.h"
+#include "eval/square_walk.h"
 
 namespace {
 
 constexpr int ENDGAME_MATERIAL = 1800;
 constexpr int SHIELD_PENALTY = 20;
 constexpr int TRAPPED_ROOK = 50;
-constexpr int FREE_FILE = 10;
-constexpr int DOUBLED_PAWNS = 10;
 
-constexpr U64 bit(int s) { return U64(1) << s; }
+// What a king square decides in the middlegame regime: the shield squares, the rooks that
+// count as trapped behind the king, and the own pawn table.
+struct King_Terms {
+  // The three squares in front of the king, read by number (so beside the a- and h-files
+  // they wrap to the far file), less the exempt square beside a corner king. Squares off
+  // the board hold no pawn: they are counted apart.
+  U64 shield;
+  uint8_t shield_off_board;
+  // A king castled short or long with its rook still in the corner behind it.
+  U64 trapping_rooks;
+  Pawn_Table pawn_table;
+};
 
-// Shield squares off the board hold no pawn; the exempt square beside a corner king is skipped.
-int white_shield_penalty(const Bitboard& b, int K) {
-  int penalty = 0;
+constexpr King_Terms white_king_terms_of(int king) {
+  King_Terms t{0, 0, 0, PAWN_TABLE_CENTRE};
   for (int d = 7; d <= 9; ++d) {
-    if ((d == 7 && K == 0) || (d == 9 && K == 7)) continue;
-    int s = K + d;
-    if (s >= 64 || b.white_name_from_coord[s] != PAWN) penalty += SHIELD_PENALTY;
+    if ((d == 7 && king == SQ_A1) || (d == 9 && king == SQ_H1)) continue;
+    if (king + d >= 64)
+      ++t.shield_off_board;
+    else
+      t.shield |= U64(1) << (king + d);
   }
-  return penalty;
+  if (king == SQ_F1 || king == SQ_G1) t.trapping_rooks = square_bit[SQ_G1] | square_bit[SQ_H1];
+  if (king >= SQ_B1 && king <= SQ_D1) t.trapping_rooks = square_bit[SQ_A1] | square_bit[SQ_B1];
+  if (king <= SQ_C1) t.pawn_table = PAWN_TABLE_QSIDE;
+  if (king == SQ_G1 || king == SQ_H1) t.pawn_table = PAWN_TABLE_KSIDE;
+  return t;
 }
 
-int black_shield_penalty(const Bitboard& b, int k) {
-  int penalty = 0;
+constexpr King_Terms black_king_terms_of(int king) {
+  King_Terms t{0, 0, 0, PAWN_TABLE_CENTRE};
   for (int d = 7; d <= 9; ++d) {
-    if ((d == 7 && k == 63) || (d == 9 && k == 56)) continue;
-    int s = k - d;
-    if (s < 0 || b.black_name_from_coord[s] != PAWN) penalty += SHIELD_PENALTY;
+    if ((d == 7 && king == SQ_H8) || (d == 9 && king == SQ_A8)) continue;
+    if (king - d < 0)
+      ++t.shield_off_board;
+    else
+      t.shield |= U64(1) << (king - d);
   }
-  return penalty;
+  if (king == SQ_F8 || king == SQ_G8) t.trapping_rooks = square_bit[SQ_G8] | square_bit[SQ_H8];
+  if (king >= SQ_B8 && king <= SQ_D8) t.trapping_rooks = square_bit[SQ_A8] | square_bit[SQ_B8];
+  if (king >= SQ_A8 && king <= SQ_C8) t.pawn_table = PAWN_TABLE_QSIDE;
+  if (king == SQ_G8 || king == SQ_H8) t.pawn_table = PAWN_TABLE_KSIDE;
+  return t;
 }
 
-// A king castled short or long with its rook still in the corner behind it.
-int white_trapped_rook(const Bitboard& b, int K) {
-  U64 rooks = b.white_piece[ROOK];
-  if ((rooks & (bit(6) | bit(7))) && (K == 5 || K == 6)) return -TRAPPED_ROOK;
-  if ((rooks & (bit(0) | bit(1))) && (K >= 1 && K <= 3)) return -TRAPPED_ROOK;
-  return 0;
+template <King_Terms (*terms_of)(int)>
+constexpr std::array<King_Terms, 64> king_terms_table() {
+  std::array<King_Terms, 64> t{};
+  for (int s = 0; s < 64; ++s) t[s] = terms_of(s);
+  return t;
 }
 
-int black_trapped_rook(const Bitboard& b, int k) {
-  U64 rooks = b.black_piece[ROOK];
-  if ((rooks & (bit(62) | bit(63))) && (k == 61 || k == 62)) return TRAPPED_ROOK;
-  if ((rooks & (bit(56) | bit(57))) && (k >= 57 && k <= 59)) return TRAPPED_ROOK;
-  return 0;
+constexpr std::array<King_Terms, 64> white_king_terms = king_terms_table<white_king_terms_of>();
+constexpr std::array<King_Terms, 64> black_king_terms = king_terms_table<black_king_terms_of>();
+
+// Shield penalty and trapped rook of one side's king, as a penalty. The shield squares are
+// three consecutive square numbers, so no two of them lie 32 apart: folding the two 32-bit
+// halves of the missing squares together loses none of them.
+int king_middle_penalty(const King_Terms& t, U64 pawns, U64 rooks) {
+  const U64 missing = t.shield & ~pawns;
+  const uint32_t folded = static_cast<uint32_t>(missing) | static_cast<uint32_t>(missing >> 32);
+  return SHIELD_PENALTY * (t.shield_off_board + pop_count(folded)) +
+         ((rooks & t.trapping_rooks) ? TRAPPED_ROOK : 0);
 }
 
-const Square_Table& white_pawn_table(const Bitboard& b, int K) {
-  if (b.value_black_material <= ENDGAME_MATERIAL) return white_pawn_end;
-  if (K <= 2) return white_pawn_qside;
-  if (K == 6 || K == 7) return white_pawn_kside;
-  return white_pawn_centre;
+// A file of a square set as one byte, rank 1 in bit 0. After the shift the file's squares
+// sit at bits 0, 8, 16, ...; the multiplication moves bit 8k to the byte's bit k. No two of
+// its partial products fall on the same bit, so nothing carries into the byte. On 32-bit x86
+// each half does it for four ranks with a 32-bit multiplication.
+inline unsigned file_byte(U64 set, int file) {
+#if defined(__i386__)
+  const uint32_t low = (static_cast<uint32_t>(set) >> file) & 0x01010101u;
+  const uint32_t high = (static_cast<uint32_t>(set >> 32) >> file) & 0x01010101u;
+  return ((low * 0x01020408u) >> 24) | (((high * 0x01020408u) >> 24) << 4);
+#else
+  return static_cast<unsigned>((((set >> file) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
+#endif
 }
 
-const Square_Table& black_pawn_table(const Bitboard& b, int k) {
-  if (b.value_white_material <= ENDGAME_MATERIAL) return black_pawn_end;
-  if (k >= 56 && k <= 58) return black_pawn_qside;
-  if (k == 62 || k == 63) return black_pawn_kside;
-  return black_pawn_centre;
+// By rank and file occupancy: the ranks a rook reaches along its file, up to and including
+// the first piece each way.
+constexpr std::array<std::array<uint8_t, 256>, 8> make_file_reach() {
+  std::array<std::array<uint8_t, 256>, 8> t{};
+  for (int rank = 0; rank < 8; ++rank)
+    for (int occupied = 0; occupied < 256; ++occupied) {
+      int reach = 0;
+      for (int r = rank + 1; r < 8; ++r) {
+        reach |= 1 << r;
+        if (occupied & (1 << r)) break;
+      }
+      for (int r = rank - 1; r >= 0; --r) {
+        reach |= 1 << r;
+        if (occupied & (1 << r)) break;
+      }
+      t[rank][occupied] = static_cast<uint8_t>(reach);
+    }
+  return t;
 }
+constexpr std::array<std::array<uint8_t, 256>, 8> file_reach = make_file_reach();
 
-// Squares a rook reaches along its file, up to and including the first piece each way,
-// less the squares of its own side.
+constexpr std::array<uint8_t, 256> make_byte_count() {
+  std::array<uint8_t, 256> t{};
+  for (int v = 1; v < 256; ++v) t[v] = static_cast<uint8_t>(t[v >> 1] + (v & 1));
+  return t;
+}
+constexpr std::array<uint8_t, 256> byte_count = make_byte_count();
+
+// Squares a rook reaches along its file, less the squares of its own side.
 int rook_file_reach(const Bitboard& b, int s, U64 own) {
-  U64 up = file_ray_up[s];
-  if (b.all_piece & up) up ^= file_ray_up[lowest_square(b.all_piece & up)];
-  U64 down = file_ray_down[s];
-  if (b.all_piece & down) down ^= file_ray_down[highest_square(b.all_piece & down)];
-  return pop_count((up | down) & ~own);
+  const int file = s & 7;
+  return byte_count[file_reach[s >> 3][file_byte(b.all_piece, file)] & ~file_byte(own, file)];
 }
 
 }  // namespace
@@ -77,87 +131,41 @@ int rook_file_reach(const Bitboard& b, int s, U64 own) {
 int32_t positional_value(const Bitboard& b) {
   int32_t score = 0;
   // A missing king counts as standing on a1 for the pawn-table choice.
-  int K = 0, k = 0;
+  int white_king = SQ_A1, black_king = SQ_A1;
 
   if (b.white_piece[KING]) {
-    K = lowest_square(b.white_piece[KING]);
+    white_king = lowest_square(b.white_piece[KING]);
     if (b.value_black_material <= ENDGAME_MATERIAL)
-      score = white_king_end[K];
+      score = white_king_end[white_king];
     else
-      score = white_trapped_rook(b, K) + white_king_middle[K] - white_shield_penalty(b, K);
+      score = white_king_middle[white_king] -
+              king_middle_penalty(white_king_terms[white_king], b.white_piece[PAWN], b.white_piece[ROOK]);
   }
 
   if (b.black_piece[KING]) {
-    k = lowest_square(b.black_piece[KING]);
+    black_king = lowest_square(b.black_piece[KING]);
     if (b.value_white_material <= ENDGAME_MATERIAL)
-      score -= black_king_end[k];
+      score -= black_king_end[black_king];
     else
-      score += black_trapped_rook(b, k) - black_king_middle[k] + black_shield_penalty(b, k);
+      score += king_middle_penalty(black_king_terms[black_king], b.black_piece[PAWN], b.black_piece[ROOK]) -
+               black_king_middle[black_king];
   }
 
-  uint8_t white_file_pawns[8] = {0};
-  uint8_t black_file_pawns[8] = {0};
+  // The pawn tables follow the same regime as the kings.
+  const Pawn_Table white_table =
+      b.value_black_material <= ENDGAME_MATERIAL ? PAWN_TABLE_END : white_king_terms[white_king].pawn_table;
+  const Pawn_Table black_table =
+      b.value_white_material <= ENDGAME_MATERIAL ? PAWN_TABLE_END : black_king_terms[black_king].pawn_table;
+  const Pawn_Entry& pawns = pawn_entry(b.white_piece[PAWN], b.black_piece[PAWN]);
+  score += pawns.structure + pawns.white_table_sum[white_table] - pawns.black_table_sum[black_table];
 
-  const Square_Table& white_pawn_square = white_pawn_table(b, K);
-  const U64 black_pawns = b.black_piece[PAWN];
-  for (U64 set = b.white_piece[PAWN]; set; set &= set - 1) {
-    int s = lowest_square(set);
-    int f = s & 7;
-    score += white_pawn_square[s];
-    if (!(file_ray_up[s] & black_pawns)) {
-      score += FREE_FILE;
-      // A missing neighbour file counts as free but earns nothing.
-      int free_files = (f == 0 || f == 7) ? 1 : 0;
-      if (f < 7 && !(file_ray_up[s + 1] & black_pawns)) {
-        score += FREE_FILE;
-        ++free_files;
-      }
-      if (f > 0 && !(file_ray_up[s - 1] & black_pawns)) {
-        score += FREE_FILE;
-        ++free_files;
-      }
-      if (free_files == 2) score += white_passed_pawn[s];
-    }
-    ++white_file_pawns[f];
-  }
+  for_each_square(b.white_piece[ROOK], [&](int s) { score += rook_file_reach(b, s, b.all_white_piece); });
+  score += table_sum(white_bishop_square, b.white_piece[BISHOP]) +
+           table_sum(white_knight_square, b.white_piece[KNIGHT]);
 
-  const Square_Table& black_pawn_square = black_pawn_table(b, k);
-  const U64 white_pawns = b.white_piece[PAWN];
-  for (U64 set = b.black_piece[PAWN]; set; set &= set - 1) {
-    int s = lowest_square(set);
-    int f = s & 7;
-    score -= black_pawn_square[s];
-    if (!(file_ray_down[s] & white_pawns)) {
-      score -= FREE_FILE;
-      int free_files = (f == 0 || f == 7) ? 1 : 0;
-      if (f < 7 && !(file_ray_down[s + 1] & white_pawns)) {
-        score -= FREE_FILE;
-        ++free_files;
-      }
-      if (f > 0 && !(file_ray_down[s - 1] & white_pawns)) {
-        score -= FREE_FILE;
-        ++free_files;
-      }
-      if (free_files == 2) score -= black_passed_pawn[s];
-    }
-    ++black_file_pawns[f];
-  }
-
-  // One penalty per file, however many pawns stand on it.
-  for (int f = 0; f < 8; ++f) {
-    if (white_file_pawns[f] >= 2) score -= DOUBLED_PAWNS;
-    if (black_file_pawns[f] >= 2) score += DOUBLED_PAWNS;
-  }
-
-  for (U64 set = b.white_piece[ROOK]; set; set &= set - 1)
-    score += rook_file_reach(b, lowest_square(set), b.all_white_piece);
-  for (U64 set = b.white_piece[BISHOP]; set; set &= set - 1) score += white_bishop_square[lowest_square(set)];
-  for (U64 set = b.white_piece[KNIGHT]; set; set &= set - 1) score += white_knight_square[lowest_square(set)];
-
-  for (U64 set = b.black_piece[ROOK]; set; set &= set - 1)
-    score -= rook_file_reach(b, lowest_square(set), b.all_black_piece);
-  for (U64 set = b.black_piece[BISHOP]; set; set &= set - 1) score -= black_bishop_square[lowest_square(set)];
-  for (U64 set = b.black_piece[KNIGHT]; set; set &= set - 1) score -= black_knight_square[lowest_square(set)];
+  for_each_square(b.black_piece[ROOK], [&](int s) { score -= rook_file_reach(b, s, b.all_black_piece); });
+  score -= table_sum(black_bishop_square, b.black_piece[BISHOP]) +
+           table_sum(black_knight_square, b.black_piece[KNIGHT]);
 
   return score;
 }

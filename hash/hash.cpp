@@ -62,12 +62,19 @@ void Hash::free_hash() {
   p_hash_moves = NULL;
 }
 
-void Hash::look_hash_move(U64 key, Move_List& list, uint8_t& found) {
+bool Hash::find_hash_move(U64 key, Move& move) {
   if (p_hash_moves == NULL) fatal("Hash::look_hash_move  p_hash_moves == NULL " "\n");
   const Hash_Entry& slot = p_hash_moves[key & index_mask];
-  if (slot.key_move != check_value(key)) return;
+  if (slot.key_move != check_value(key)) return false;
+  move = slot.hash_move;
+  return true;
+}
+
+void Hash::look_hash_move(U64 key, Move_List& list, uint8_t& found) {
+  Move hash_move;
+  if (!find_hash_move(key, hash_move)) return;
   for (int i = 0; i < list.end_list; ++i) {
-    if (list.moves[i] != slot.hash_move) continue;
+    if (list.moves[i] != hash_move) continue;
     move_to_index(list, i, 0);
     found = 2;
     return;

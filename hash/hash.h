@@ -37,6 +37,14 @@ class Hash {
   void free_hash();
 
   void look_hash_move(U64 key, Move_List& list, uint8_t& found);
+  // The slot's move when its move half holds this key.
+  bool find_hash_move(U64 key, Move& move);
+  // Starts loading the slot of a position about to be searched (a slot may span two lines).
+  void prefetch(U64 key) const {
+    const char* slot = reinterpret_cast<const char*>(p_hash_moves + (key & index_mask));
+    __builtin_prefetch(slot);
+    __builtin_prefetch(slot + sizeof(Hash_Entry) - 1);
+  }
   int32_t look_hash_score_white(U64 key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
   int32_t look_hash_score_black(U64 key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
   void save_best_hash_move(uint8_t index, U64 key, const Move_List& list, int32_t score, uint8_t flag,

@@ -72,12 +72,12 @@ bool reducible(const Move_List& list, int i, uint8_t ply, uint8_t d, uint8_t chk
          chk == 0 && in_check == 0 && d - ply >= 3;
 }
 
-void order_moves(Move_List& list, const Bitboard& b, uint8_t ply) {
-  sort_section(list, 0, list.end_captures);
-  sort_section(list, list.end_captures, list.end_list);
-  place_killers(list, ply, killer_start(list));
-  uint8_t found = 0;
-  hash_table.look_hash_move(b.hash_key, list, found);
+// Sorted captures, then the quiet moves by history, killers behind the first capture, the
+// hash move first; each move is selected only when the node comes to it.
+void order_moves(Move_List& list, Move_Order& order, const Bitboard& b, uint8_t ply) {
+  Move hash_move = 0;
+  const bool hit = hash_table.find_hash_move(b.hash_key, hash_move);
+  start_order(list, order, ply, hit, hash_move);
 }
 
 // Nothing is stored once the stop has come up: such results rest on white nodes that
@@ -151,7 +151,8 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
   Move_List list;
   generate_captures_white(list, b);
   generate_quiet_white(list, b);
-  order_moves(list, b, ply);
+  Move_Order order;
+  order_moves(list, order, b, ply);
 
   const U64 key = b.hash_key;
   PV_Line line;
@@ -160,6 +161,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
   uint8_t legal = 0, raised = 0;
   // Move loop: principal-variation search with a check extension and a late-move reduction.
   for (int i = 0; i < list.end_list; ++i) {
+    next_in_order(list, order, i);
     Move move = list.moves[i];
     make_move_white(undo_stack, b, i, ply, list);
     ++state.moves_made;
@@ -177,6 +179,8 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
       d = static_cast<uint8_t>(depth + 1);
       chk = 1;
     }
+    // The child probes its slot first thing unless it is a quiescence node.
+    if (ply + 1 < d) hash_table.prefetch(b.hash_key);
     const int32_t kind = static_cast<int32_t>(move_kind(move));
     const uint8_t next = static_cast<uint8_t>(ply + 1);
     int32_t s = 0;
@@ -288,7 +292,8 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
   Move_List list;
   generate_captures_black(list, b);
   generate_quiet_black(list, b);
-  order_moves(list, b, ply);
+  Move_Order order;
+  order_moves(list, order, b, ply);
 
   const U64 key = b.hash_key;
   PV_Line line;
@@ -297,6 +302,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
   uint8_t legal = 0, raised = 0;
   // Move loop: principal-variation search with a check extension and a late-move reduction.
   for (int i = 0; i < list.end_list; ++i) {
+    next_in_order(list, order, i);
     Move move = list.moves[i];
     make_move_black(undo_stack, b, i, ply, list);
     ++state.moves_made;
@@ -314,6 +320,8 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
       d = static_cast<uint8_t>(depth + 1);
       chk = 1;
     }
+    // The child probes its slot first thing unless it is a quiescence node.
+    if (ply + 1 < d) hash_table.prefetch(b.hash_key);
     const int32_t kind = static_cast<int32_t>(move_kind(move));
     const uint8_t next = static_cast<uint8_t>(ply + 1);
     int32_t s = 0;

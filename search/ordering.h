@@ -13,6 +13,25 @@ extern Move killer_2[KILLER_PLIES];
 
 // Orders entries [first, end) by score, highest first; equal scores never exchanged.
 void sort_section(Move_List& list, int first, int end);
+// One step of that sort: brings the entry that sort_section leaves at index i there, once
+// steps first..i-1 are done. Stepping i = first, first + 1, ... gives the same order.
+void sort_step(Move_List& list, int i, int end);
+
+// A node's move order handed out one move at a time: the same order as sorting both
+// sections, placing the killers and bringing the hash move to the front, but each quiet
+// move is selected only when the node comes to try it.
+struct Move_Order {
+  Move front[4];      // the moves placed ahead of the sorted order: hash move, killers
+  uint8_t front_count;
+  uint8_t skip_count;  // front moves still to be met (and passed over) in the sorted order
+  uint8_t next;        // next index of the sorted order to take
+  uint8_t sorted;      // indices of the sorted order already final
+  uint8_t offset;      // where index 0 of the sorted order lies in the list
+};
+// hash_hit: the table's move half holds this position, with hash_move its move.
+void start_order(Move_List& list, Move_Order& order, uint8_t ply, bool hash_hit, Move hash_move);
+// Puts the move the node tries i-th at list.moves[i]; called for i = 0, 1, 2, ... in turn.
+void next_in_order(Move_List& list, Move_Order& order, int i);
 // Index where the killers go: 1 when the capture section is non-empty and scores[0] >= 0.
 int killer_start(const Move_List& list);
 void place_killers(Move_List& list, uint8_t ply, int start);

@@ -58,12 +58,13 @@ int32_t Quiescence_White(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
   Move_List list;
   generate_captures_white(list, b);
   b.all_black_piece = save_slot;
-  sort_section(list, 0, list.end_captures);
 
   // Capture loop, without a legality test: taking the king scores as a mate.
   PV_Line line;
   int32_t best = base;
   for (int i = 0; i < list.end_captures; ++i) {
+    // The exchange sort one step per capture tried: the same order, never sorting the rest.
+    sort_step(list, i, list.end_captures);
     Move move = list.moves[i];
     make_move_white(undo_stack, b, i, ply, list);
     ++search_state.moves_made;
@@ -120,12 +121,13 @@ int32_t Quiescence_Black(Bitboard& b, int32_t alpha, int32_t beta, uint8_t ply, 
   Move_List list;
   generate_captures_black(list, b);
   b.all_white_piece = save_slot;
-  sort_section(list, 0, list.end_captures);
 
   // Capture loop, without a legality test: taking the king scores as a mate.
   PV_Line line;
   int32_t best = base;
   for (int i = 0; i < list.end_captures; ++i) {
+    // The exchange sort one step per capture tried: the same order, never sorting the rest.
+    sort_step(list, i, list.end_captures);
     Move move = list.moves[i];
     make_move_black(undo_stack, b, i, ply, list);
     ++search_state.moves_made;

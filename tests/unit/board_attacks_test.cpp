@@ -3,16 +3,18 @@
 
 #include "board/attacks.h"
 #include "board_support.h"
+#include "reference.h"
 
 namespace {
 
 struct Check_Case {
   const char* fen;
   bool white_king;  // which king is tested
-  uint8_t code;     // first attacker found, 0 for none
+  uint8_t code;     // first attacker the reference finds, 0 for none
   const char* what;
 };
 
+// The engine's test answers yes or no; the reference names the first attacker it finds.
 TEST(BoardAttacks, KingTestFindsTheFirstAttacker) {
   const Check_Case cases[] = {
       {"4k3/8/8/8/8/8/8/4R2K w - - 0 1", false, ROOK, "rook up an open file"},
@@ -34,32 +36,46 @@ TEST(BoardAttacks, KingTestFindsTheFirstAttacker) {
   };
   for (const Check_Case& c : cases) {
     Bitboard b = board_from_fen(c.fen);
-    EXPECT_EQ(c.white_king ? king_check_white(b) : king_check_black(b), c.code) << c.what;
+    EXPECT_EQ(c.white_king ? reference::king_check_white(b) : reference::king_check_black(b), c.code) << c.what;
+    EXPECT_EQ(c.white_king ? king_check_white(b) : king_check_black(b), c.code != 0) << c.what;
   }
 }
 
+// The reference names the first attacker its back-rank test finds; the engine's set test
+// answers yes or no.
 TEST(BoardAttacks, BackRankTestsLookOnlyUpwardsFromTheirRank) {
-  // Knight on e3 covers d1 and f1; rook on c8 covers c1 down the open file.
-  Bitboard b = board_from_fen("2r1k3/8/8/8/8/4n3/8/R3K2R w KQ - 0 1");
-  EXPECT_EQ(square_attacked_by_black(3, b), KNIGHT);
-  EXPECT_EQ(square_attacked_by_black(5, b), KNIGHT);
-  EXPECT_EQ(square_attacked_by_black(2, b), ROOK);
-  EXPECT_EQ(square_attacked_by_black(6, b), 0);
-  EXPECT_EQ(square_attacked_by_black(4, b), 0);
-
-  Bitboard w = board_from_fen("r3k2r/8/4N3/8/8/8/8/2R1K3 b kq - 0 1");
-  EXPECT_EQ(square_attacked_by_white(59, w), KNIGHT);
-  EXPECT_EQ(square_attacked_by_white(61, w), KNIGHT);
-  EXPECT_EQ(square_attacked_by_white(58, w), ROOK);
-  EXPECT_EQ(square_attacked_by_white(62, w), 0);
-
-  // Diagonals are walked to their first piece: g2's pawn shadows nothing but takes f1.
-  Bitboard d = board_from_fen("4k3/8/8/8/1q6/b7/6p1/4K3 w - - 0 1");
-  EXPECT_EQ(square_attacked_by_black(2, d), BISHOP);  // a3 over b2
-  EXPECT_EQ(square_attacked_by_black(3, d), 0);
-  EXPECT_EQ(square_attacked_by_black(4, d), QUEEN);  // b4 over c3, d2
-  EXPECT_EQ(square_attacked_by_black(5, d), PAWN);
-  EXPECT_EQ(square_attacked_by_black(6, d), 0);
+  struct Square_Case {
+    const char* fen;
+    int square;
+    uint8_t code;
+  };
+  const Square_Case cases[] = {
+      // Knight on e3 covers d1 and f1; rook on c8 covers c1 down the open file.
+      {"2r1k3/8/8/8/8/4n3/8/R3K2R w KQ - 0 1", 3, KNIGHT},
+      {"2r1k3/8/8/8/8/4n3/8/R3K2R w KQ - 0 1", 5, KNIGHT},
+      {"2r1k3/8/8/8/8/4n3/8/R3K2R w KQ - 0 1", 2, ROOK},
+      {"2r1k3/8/8/8/8/4n3/8/R3K2R w KQ - 0 1", 6, 0},
+      {"2r1k3/8/8/8/8/4n3/8/R3K2R w KQ - 0 1", 4, 0},
+      {"r3k2r/8/4N3/8/8/8/8/2R1K3 b kq - 0 1", 59, KNIGHT},
+      {"r3k2r/8/4N3/8/8/8/8/2R1K3 b kq - 0 1", 61, KNIGHT},
+      {"r3k2r/8/4N3/8/8/8/8/2R1K3 b kq - 0 1", 58, ROOK},
+      {"r3k2r/8/4N3/8/8/8/8/2R1K3 b kq - 0 1", 62, 0},
+      // Diagonals are walked to their first piece: g2's pawn shadows nothing but takes f1.
+      {"4k3/8/8/8/1q6/b7/6p1/4K3 w - - 0 1", 2, BISHOP},  // a3 over b2
+      {"4k3/8/8/8/1q6/b7/6p1/4K3 w - - 0 1", 3, 0},
+      {"4k3/8/8/8/1q6/b7/6p1/4K3 w - - 0 1", 4, QUEEN},  // b4 over c3, d2
+      {"4k3/8/8/8/1q6/b7/6p1/4K3 w - - 0 1", 5, PAWN},
+      {"4k3/8/8/8/1q6/b7/6p1/4K3 w - - 0 1", 6, 0},
+  };
+  for (const Square_Case& c : cases) {
+    Bitboard b = board_from_fen(c.fen);
+    const bool by_black = c.square < 8;
+    const uint8_t code = by_black ? reference::square_attacked_by_black(c.square, b)
+                                  : reference::square_attacked_by_white(c.square, b);
+    EXPECT_EQ(code, c.code) << c.fen << " square " << c.square;
+    EXPECT_EQ(by_black ? attacked_by_black(c.square, b) : attacked_by_white(c.square, b), c.code != 0)
+        << c.fen << " square " << c.square;
+  }
 }
 
 }  // namespace

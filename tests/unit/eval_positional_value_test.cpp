@@ -5,8 +5,13 @@
 #include <random>
 #include <string>
 
+#include <vector>
+
+#include "board/attacks.h"
 #include "board/bitboard.h"
+#include "board_support.h"
 #include "eval/eval.h"
+#include "eval_reference.h"
 #include "uci/fen.h"
 
 namespace {
@@ -260,6 +265,82 @@ TEST(PositionalValue, HFileBishopsBreakTheSymmetry) {
     place(b, true, BISHOP, sq(c.square));
     EXPECT_EQ(positional_value(b) + positional_value(flipped(b)), c.asymmetry) << c.square;
   }
+}
+
+// The fast evaluation (pawn-structure cache, file reach by table) against the plain
+// reference, on every position twice: once as it comes and once more in reverse order, when
+// most cached entries were replaced in between and some are still held.
+void expect_matches_reference(const std::vector<Bitboard>& boards) {
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t n = 0; n < boards.size(); ++n) {
+      const Bitboard& b = boards[pass == 0 ? n : boards.size() - 1 - n];
+      ASSERT_EQ(positional_value(b), reference_positional_value(b)) << describe(b);
+    }
+}
+
+// Any placement, pawns on the first and last ranks and missing kings included, and material
+// counts on both sides of the endgame switch.
+TEST(PositionalValueMatchesReference, RandomPlacements) {
+  std::mt19937 rng(7081);
+  auto pick = [&](int n) { return static_cast<int>(rng() % n); };
+  std::vector<Bitboard> boards;
+  for (int n = 0; n < 20000; ++n) {
+    Bitboard b;
+    std::memset(&b, 0, sizeof b);
+    for (bool white : {true, false}) {
+      if (pick(20) == 0) continue;
+      int s = pick(64);
+      if (!(b.all_piece & (U64(1) << s))) place(b, white, KING, s);
+    }
+    const int count = pick(33);
+    for (int i = 0; i < count; ++i) {
+      // Pawns half the time: the structures are what the cache holds.
+      const uint8_t code = static_cast<uint8_t>(pick(2) ? PAWN : 1 + pick(5));
+      const int s = pick(64);
+      if (!(b.all_piece & (U64(1) << s))) place(b, pick(2) == 0, code, s);
+    }
+    set_material(b);
+    if (pick(2)) b.value_white_material = static_cast<uint16_t>(1790 + pick(21));
+    if (pick(2)) b.value_black_material = static_cast<uint16_t>(1790 + pick(21));
+    boards.push_back(b);
+  }
+  expect_matches_reference(boards);
+}
+
+// Random legal games from a few openings and middlegames to the end or 300 plies: the
+// positions a search meets, with pawn structures that repeat and kings that move.
+TEST(PositionalValueMatchesReference, PlayedOutGames) {
+  const char* starts[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+  };
+  std::mt19937 rng(4242);
+  std::vector<Bitboard> boards;
+  for (int game = 0; game < 40; ++game) {
+    Bitboard b = board_from_fen(starts[game % 4]);
+    for (int ply = 0; ply < 300; ++ply) {
+      boards.push_back(b);
+      const Move_List list = all_moves(b);
+      std::vector<int> legal;
+      for (int i = 0; i < list.end_list; ++i) {
+        Bitboard after = b;
+        if (b.colour_move)
+          make_move_white(undo_stack, after, i, 0, list);
+        else
+          make_move_black(undo_stack, after, i, 0, list);
+        if (!(b.colour_move ? king_check_white(after) : king_check_black(after))) legal.push_back(i);
+      }
+      if (legal.empty()) break;
+      const int i = legal[rng() % legal.size()];
+      if (b.colour_move)
+        make_move_white(undo_stack, b, i, 0, list);
+      else
+        make_move_black(undo_stack, b, i, 0, list);
+    }
+  }
+  expect_matches_reference(boards);
 }
 
 }  // namespace
