@@ -1,10 +1,10 @@
 # Thin wrapper over the CMake presets (CMakePresets.json).
-PRESETS := linux32 linux64 sanitize win64
+PRESETS := linux32 linux64 sanitize win64 fuzz
 # Release packages: make dist writes them here.
 DIST_DIR ?= dist
 JOBS ?= 2
 
-.PHONY: build test run deps clean dist package test-dist $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
+.PHONY: build test run fuzz deps clean dist package test-dist $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
 
 build: $(PRESETS:%=build-%)
 
@@ -56,6 +56,12 @@ package:
 # in build/dist-test).
 test-dist: package
 	python3 tests/dist/test_archives.py --dist $(DIST_DIR) --wineprefix build/win64/wineprefix
+
+# Long fuzzing: FUZZ_SECONDS=N (default 600) each, or FUZZ_RUNS=N / FUZZ_SESSIONS=N;
+# FUZZ_SEED picks the random sequences (default: the time). See the README.
+fuzz: deps
+	@$(MAKE) --no-print-directory build-fuzz build-sanitize
+	@bash fuzz/run_long.sh
 
 clean:
 	rm -rf build

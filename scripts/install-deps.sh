@@ -22,10 +22,24 @@ gxx_works() {
   return $ok
 }
 
+# The fuzz build: clang with its libFuzzer and sanitizer runtimes (a separate package).
+fuzzer_works() {
+  have clang++ || return 1
+  local dir
+  dir=$(mktemp -d)
+  printf '#include <cstddef>\n#include <cstdint>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' \
+    >"$dir/probe.cpp"
+  local ok=1
+  if clang++ -fsanitize=fuzzer,address,undefined -o "$dir/probe" "$dir/probe.cpp" >/dev/null 2>&1; then ok=0; fi
+  rm -rf "$dir"
+  return $ok
+}
+
 # The shipped Linux programs link statically: 32-bit static C and C++
 # libraries come with g++-multilib, the 64-bit ones with g++.
 { gxx_works -m32 && gxx_works -m32 -static; } || missing+=(g++-multilib)
 gxx_works -static || missing+=(g++)
+fuzzer_works || missing+=(clang libclang-rt-dev)
 have x86_64-w64-mingw32-g++ || missing+=(g++-mingw-w64-x86-64)
 have wine || missing+=(wine)
 [ -x /usr/lib/wine/wine64 ] || have wine64 || missing+=(wine64)
