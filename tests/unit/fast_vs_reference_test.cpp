@@ -1,4 +1,4 @@
-// The engine's fast generators, check test, make/unmake and move order against today's
+// The engine's fast generators, check test, make/unmake and move order against the plain
 // straightforward versions (reference.h), exactly, on random placements and on positions
 // of randomly played-out games.
 #include <gtest/gtest.h>

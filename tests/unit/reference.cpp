@@ -1,4 +1,4 @@
-// Today's straightforward generators, check tests, make/unmake and ordering, kept as the
+// The plain, straightforward generators, check tests, make/unmake and ordering, kept as the
 // references the fast versions in the engine are compared against move for move.
 #include "reference.h"
 

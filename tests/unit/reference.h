@@ -1,4 +1,4 @@
-// Today's straightforward versions of the hot board and ordering functions, kept for the
+// The plain, straightforward versions of the hot board and ordering functions, kept for the
 // differential tests: the engine's fast versions must match them exactly.
 #pragma once
 #include "board/bitboard.h"
