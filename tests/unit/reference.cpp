@@ -3,36 +3,11 @@
 #include "reference.h"
 
 #include "board/bits.h"
+#include "board/gen_common.h"
 #include "board/tables.h"
 #include "search/history.h"
 
 namespace reference {
-
-namespace {
-constexpr int32_t SCORE_SPECIAL = 110000;
-
-inline void put_move(Move_List& list, int& n, Move m, int32_t score) {
-  list.moves[n] = m;
-  list.scores[n] = score;
-  n += n < MOVE_LIST_LIMIT;
-}
-inline int blocker_up(U64 ray, U64 occupied) {
-  const U64 r = ray & occupied;
-  return r ? lowest_square(r) : -1;
-}
-inline int blocker_down(U64 ray, U64 occupied) {
-  const U64 r = ray & occupied;
-  return r ? highest_square(r) : -1;
-}
-inline U64 open_up(const U64* ray, int s, U64 occupied) {
-  const int b = blocker_up(ray[s], occupied);
-  return b < 0 ? ray[s] : ray[s] ^ ray[b] ^ square_bit[b];
-}
-inline U64 open_down(const U64* ray, int s, U64 occupied) {
-  const int b = blocker_down(ray[s], occupied);
-  return b < 0 ? ray[s] : ray[s] ^ ray[b] ^ square_bit[b];
-}
-}  // namespace
 
 // Captures, promotions and en-passant captures. Order: pawns, knights, bishops, rooks,
 // queens, king; pieces and targets lowest square first; rays N, W, S, E, NE, NW, SW, SE.
