@@ -17,6 +17,19 @@ __attribute__((always_inline)) inline bool pieces_attack(int k, U64 pawn_squares
   return any_square(sliders, [&](int s) __attribute__((always_inline)) { return !(between_k[s] & occ); });
 }
 
+// See king_exposure_white; the between squares of the sliders that do not attack.
+U64 exposure(int k, U64 pawn_squares, U64 occ, const U64 (&enemy)[7], U64 own_kings) {
+  if ((pawn_squares & enemy[PAWN]) | (knight_attack[k] & enemy[KNIGHT]) | (king_attack[k] & enemy[KING])) return ~U64(0);
+  const U64 sliders = (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) | (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN]));
+  const U64(&between_k)[64] = between.squares[k];
+  U64 squares = own_kings;
+  const bool attacked = any_square(sliders, [&](int s) __attribute__((always_inline)) {
+    squares |= between_k[s];
+    return !(between_k[s] & occ);
+  });
+  return attacked ? ~U64(0) : squares;
+}
+
 }  // namespace
 
 // Kept out of line: inlined into the move loops next to make/unmake, the 32-bit perft ran
@@ -41,4 +54,16 @@ __attribute__((noinline)) bool king_check_black(const Bitboard& b) {
   if (!b.black_piece[KING]) return false;
   const int k = lowest_square(b.black_piece[KING]);
   return pieces_attack(k, black_king_pawn_squares[k], b.all_piece, b.white_piece);
+}
+
+U64 king_exposure_white(const Bitboard& b) {
+  if (!b.white_piece[KING]) return 0;
+  const int k = lowest_square(b.white_piece[KING]);
+  return exposure(k, white_king_pawn_squares[k], b.all_piece, b.black_piece, b.white_piece[KING]);
+}
+
+U64 king_exposure_black(const Bitboard& b) {
+  if (!b.black_piece[KING]) return 0;
+  const int k = lowest_square(b.black_piece[KING]);
+  return exposure(k, black_king_pawn_squares[k], b.all_piece, b.white_piece, b.black_piece[KING]);
 }

@@ -7,10 +7,11 @@ uint64_t perft_white(Bitboard& b, int depth, uint8_t ply) {
   Move_List list;
   generate_captures_white(list, b);
   generate_quiet_white(list, b);
+  const U64 exposure = king_exposure_white(b);
   uint64_t nodes = 0;
   for (int i = 0; i < list.end_list; ++i) {
     make_move_white(undo_stack, b, i, ply, list);
-    if (!king_check_white(b))
+    if (!(king_test_needed(exposure, list.moves[i]) && king_check_white(b)))
       nodes += depth <= 1 ? 1 : perft_black(b, depth - 1, static_cast<uint8_t>(ply + 1));
     unmake_move_white(undo_stack, b, i, ply, list);
   }
@@ -21,10 +22,11 @@ uint64_t perft_black(Bitboard& b, int depth, uint8_t ply) {
   Move_List list;
   generate_captures_black(list, b);
   generate_quiet_black(list, b);
+  const U64 exposure = king_exposure_black(b);
   uint64_t nodes = 0;
   for (int i = 0; i < list.end_list; ++i) {
     make_move_black(undo_stack, b, i, ply, list);
-    if (!king_check_black(b))
+    if (!(king_test_needed(exposure, list.moves[i]) && king_check_black(b)))
       nodes += depth <= 1 ? 1 : perft_white(b, depth - 1, static_cast<uint8_t>(ply + 1));
     unmake_move_black(undo_stack, b, i, ply, list);
   }

@@ -1,6 +1,6 @@
-// The engine's fast generators, check test, make/unmake and move order against the plain
-// straightforward versions (reference.h), exactly, on random placements and on positions
-// of randomly played-out games.
+// The engine's fast generators, check test (and when it may be skipped), make/unmake and
+// move order against the plain straightforward versions (reference.h), exactly, on random
+// placements and on positions of randomly played-out games.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -167,6 +167,7 @@ Bitboard random_placement(Random& r) {
       generate_captures_black(list, position);
       generate_quiet_black(list, position);
     }
+    const U64 exposure = white ? king_exposure_white(position) : king_exposure_black(position);
     for (int i = 0; i < list.end_list; ++i) {
       Bitboard fast = position, ref = position;
       Undo fast_undo[2], ref_undo[2];
@@ -179,6 +180,10 @@ Bitboard random_placement(Random& r) {
       }
       if (!same_record(fast, ref)) return ::testing::AssertionFailure() << "after making " << text_of(list.moves[i]);
       if (!same_checks(fast)) return ::testing::AssertionFailure() << "check test after " << text_of(list.moves[i]);
+      // Skipping the full test must never hide an attacked king.
+      if (!king_test_needed(exposure, list.moves[i]) &&
+          (white ? reference::king_check_white(fast) : reference::king_check_black(fast)))
+        return ::testing::AssertionFailure() << "king test skipped after " << text_of(list.moves[i]);
       if (white) {
         unmake_move_white(fast_undo, fast, i, 1, list);
         reference::unmake_move_white(ref_undo, ref, i, 1, list);
@@ -266,6 +271,13 @@ TEST_F(FastVsReference, RandomPlacements) {
     const Bitboard b = random_placement(r);
     ASSERT_TRUE(compare_all(b, r)) << "placement " << n;
   }
+}
+
+// An en passant capture that opens a diagonal onto the capturer's king through the taken
+// pawn's square, which no random placement is likely to build.
+TEST_F(FastVsReference, EnPassantOpensLine) {
+  for (const char* fen : {"8/5b2/8/3pP3/8/1K6/8/7k w - d6 0 1", "7K/8/1k6/8/3Pp3/8/5B2/8 b - d3 0 1"})
+    ASSERT_TRUE(same_make_unmake(board_from_fen(fen))) << fen;
 }
 
 // Games of random pseudo-legal moves that leave the king safe, from positions rich in
