@@ -6,6 +6,7 @@
 #include "board/bitboard.h"
 #include "board/move.h"
 #include "board/tables.h"
+#include "eval/minor_squares.h"
 
 // State that cannot be recomputed from the move word, saved per ply: the record's eight
 // bytes from colour_move to castling_k, copied in one piece.
@@ -82,6 +83,7 @@ __attribute__((always_inline)) inline void make_move_white(Undo undo[], Bitboard
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
+      add_minor(b, minor_step_white(p, f, t));
       if (p == PAWN && t - f == 16) {
         b.taking_passage_yes = 1;
         b.taking_passage_x = static_cast<uint8_t>(f % 8);
@@ -93,6 +95,7 @@ __attribute__((always_inline)) inline void make_move_white(Undo undo[], Bitboard
       b.value_black_material = static_cast<uint16_t>(b.value_black_material - material_value[x]);
       b.black_name_from_coord[t] = 0;
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
+      add_minor(b, minor_step_white(p, f, t) - minor_black(x, t));
       break;
     case MOVE_CASTLING_Q:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
@@ -120,6 +123,7 @@ __attribute__((always_inline)) inline void make_move_white(Undo undo[], Bitboard
       b.all_white_piece ^= square_bit[f] | square_bit[t];
       b.white_name_from_coord[t] = static_cast<uint8_t>(np);
       b.white_name_from_coord[f] = 0;
+      add_minor(b, minor_white(np, t) - minor_black(x, t));
       b.value_white_material =
           static_cast<uint16_t>(b.value_white_material + material_value[np] - material_value[PAWN]);
       break;
@@ -150,6 +154,7 @@ __attribute__((always_inline)) inline void make_move_black(Undo undo[], Bitboard
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
+      add_minor(b, minor_step_black(p, f, t));
       if (p == PAWN && f - t == 16) {
         b.taking_passage_yes = 1;
         b.taking_passage_x = static_cast<uint8_t>(f % 8);
@@ -161,6 +166,7 @@ __attribute__((always_inline)) inline void make_move_black(Undo undo[], Bitboard
       b.value_white_material = static_cast<uint16_t>(b.value_white_material - material_value[x]);
       b.white_name_from_coord[t] = 0;
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
+      add_minor(b, minor_step_black(p, f, t) - minor_white(x, t));
       break;
     case MOVE_CASTLING_Q:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
@@ -188,6 +194,7 @@ __attribute__((always_inline)) inline void make_move_black(Undo undo[], Bitboard
       b.all_black_piece ^= square_bit[f] | square_bit[t];
       b.black_name_from_coord[t] = static_cast<uint8_t>(np);
       b.black_name_from_coord[f] = 0;
+      add_minor(b, minor_black(np, t) - minor_white(x, t));
       b.value_black_material =
           static_cast<uint16_t>(b.value_black_material + material_value[np] - material_value[PAWN]);
       break;
@@ -216,9 +223,11 @@ __attribute__((always_inline)) inline void unmake_move_white(Undo undo[], Bitboa
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
+      add_minor(b, -minor_step_white(p, f, t));
       break;
     case MOVE_CAPTURE:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
+      add_minor(b, minor_black(x, t) - minor_step_white(p, f, t));
       toggle_piece(b.all_black_piece, b.black_piece, x, t);
       b.value_black_material = static_cast<uint16_t>(b.value_black_material + material_value[x]);
       b.black_name_from_coord[t] = static_cast<uint8_t>(x);
@@ -244,6 +253,7 @@ __attribute__((always_inline)) inline void unmake_move_white(Undo undo[], Bitboa
       b.all_white_piece ^= square_bit[f] | square_bit[t];
       b.white_name_from_coord[f] = PAWN;
       b.white_name_from_coord[t] = 0;
+      add_minor(b, minor_black(x, t) - minor_white(np, t));
       b.value_white_material =
           static_cast<uint16_t>(b.value_white_material - material_value[np] + material_value[PAWN]);
       if (k >= MOVE_CAPTURE_PROMOTION) {
@@ -266,9 +276,11 @@ __attribute__((always_inline)) inline void unmake_move_black(Undo undo[], Bitboa
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);
+      add_minor(b, -minor_step_black(p, f, t));
       break;
     case MOVE_CAPTURE:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);
+      add_minor(b, minor_white(x, t) - minor_step_black(p, f, t));
       toggle_piece(b.all_white_piece, b.white_piece, x, t);
       b.value_white_material = static_cast<uint16_t>(b.value_white_material + material_value[x]);
       b.white_name_from_coord[t] = static_cast<uint8_t>(x);
@@ -294,6 +306,7 @@ __attribute__((always_inline)) inline void unmake_move_black(Undo undo[], Bitboa
       b.all_black_piece ^= square_bit[f] | square_bit[t];
       b.black_name_from_coord[f] = PAWN;
       b.black_name_from_coord[t] = 0;
+      add_minor(b, minor_white(x, t) - minor_black(np, t));
       b.value_black_material =
           static_cast<uint16_t>(b.value_black_material - material_value[np] + material_value[PAWN]);
       if (k >= MOVE_CAPTURE_PROMOTION) {

@@ -4,6 +4,7 @@
 #include "board/tables.h"
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
+#include "eval/minor_squares.h"
 #include "eval/pawn_cache.h"
 #include "eval/square_walk.h"
 
@@ -160,12 +161,14 @@ int32_t positional_value(const Bitboard& b) {
   score += pawns.structure + pawns.white_table_sum[white_table] - pawns.black_table_sum[black_table];
 
   for_each_square(b.white_piece[ROOK], [&](int s) { score += rook_file_reach(b, s, b.all_white_piece); });
-  score += table_sum(white_bishop_square, b.white_piece[BISHOP]) +
-           table_sum(white_knight_square, b.white_piece[KNIGHT]);
-
   for_each_square(b.black_piece[ROOK], [&](int s) { score -= rook_file_reach(b, s, b.all_black_piece); });
-  score -= table_sum(black_bishop_square, b.black_piece[BISHOP]) +
-           table_sum(black_knight_square, b.black_piece[KNIGHT]);
 
-  return score;
+  // The knights and bishops on their square tables, summed as they move.
+  return score + b.value_minor_squares;
+}
+
+int16_t minor_square_sum(const Bitboard& b) {
+  return static_cast<int16_t>(
+      table_sum(white_bishop_square, b.white_piece[BISHOP]) + table_sum(white_knight_square, b.white_piece[KNIGHT]) -
+      table_sum(black_bishop_square, b.black_piece[BISHOP]) - table_sum(black_knight_square, b.black_piece[KNIGHT]));
 }

@@ -10,6 +10,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
+#include "eval/minor_squares.h"
 #include "fuzz/support.h"
 #include "uci/fen.h"
 #include "uci/position.h"
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bitboard b = bitboard;
   b.value_white_material = material_sum(b.white_piece);
   b.value_black_material = material_sum(b.black_piece);
+  b.value_minor_squares = minor_square_sum(b);
   check_generated_moves(b);
 
   Move_List list;

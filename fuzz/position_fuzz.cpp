@@ -7,6 +7,7 @@
 
 #include "board/bitboard.h"
 #include "board/zobrist.h"
+#include "eval/minor_squares.h"
 #include "fuzz/support.h"
 #include "uci/fen.h"
 #include "uci/position.h"
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   b.hash_key = 0;
   b.value_white_material = 0;
   b.value_black_material = 0;
+  b.value_minor_squares = 0;
   if (!b.taking_passage_yes) b.taking_passage_x = b.taking_passage_y = 0;
   if (well_formed(b)) {
     Bitboard again;
@@ -42,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   b = bitboard;
   b.value_white_material = material_sum(b.white_piece);
   b.value_black_material = material_sum(b.black_piece);
+  b.value_minor_squares = minor_square_sum(b);
   check_generated_moves(b);
   return 0;
 }

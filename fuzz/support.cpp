@@ -1,3 +1,4 @@
+#include "eval/minor_squares.h"
 #include "fuzz/support.h"
 
 #include <cstdio>
@@ -236,11 +237,14 @@ void check_generated_moves(Bitboard& b) {
     else
       make_move_black(undo_stack, b, i, 1, list);
     if (shaped && !well_formed(b)) fuzz_fault("make leaves the record out of shape", fen_line(before) + " moves " + text);
+    if (b.value_minor_squares != static_cast<int16_t>(before.value_minor_squares - minor_square_sum(before) + minor_square_sum(b)))
+      fuzz_fault("make misses a change of the knight and bishop square sums", fen_line(before) + " moves " + text);
     if (before.colour_move == 1)
       unmake_move_white(undo_stack, b, i, 1, list);
     else
       unmake_move_black(undo_stack, b, i, 1, list);
     std::string diff = position_differences(before, b);
+    if (b.value_minor_squares != before.value_minor_squares) diff += "knight and bishop square sums\n";
     if (!diff.empty()) fuzz_fault("make/unmake does not restore the position", fen_line(before) + " moves " + text + "\n" + diff);
   }
 }

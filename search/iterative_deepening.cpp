@@ -1,3 +1,4 @@
+#include "eval/minor_squares.h"
 #include "search/iterative_deepening.h"
 
 #include <cstring>
@@ -32,6 +33,7 @@ void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
 
   b.value_white_material = material_sum(b.white_piece);
   b.value_black_material = material_sum(b.black_piece);
+  b.value_minor_squares = minor_square_sum(b);
   const int32_t balance = static_cast<int32_t>(b.value_white_material) - static_cast<int32_t>(b.value_black_material);
   compute_hash_key(b);
   const U64 key = b.hash_key;

@@ -8,6 +8,7 @@
 #include "board/move.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
+#include "eval/minor_squares.h"
 #include "uci/fen.h"
 
 // A position as the search meets it: material recounted and the full key computed.
@@ -16,6 +17,7 @@ inline Bitboard board_from_fen(const std::string& fen) {
   read_fen("position fen " + fen, b);
   b.value_white_material = material_sum(b.white_piece);
   b.value_black_material = material_sum(b.black_piece);
+  b.value_minor_squares = minor_square_sum(b);
   compute_hash_key(b);
   return b;
 }

@@ -11,6 +11,7 @@
 #include "board/bitboard.h"
 #include "board_support.h"
 #include "eval/eval.h"
+#include "eval/minor_squares.h"
 #include "eval_reference.h"
 #include "uci/fen.h"
 
@@ -41,11 +42,13 @@ void place(Bitboard& b, bool white, uint8_t code, int s) {
     b.black_name_from_coord[s] = code;
   }
   b.all_piece |= bit;
+  b.value_minor_squares = minor_square_sum(b);
 }
 
 void set_material(Bitboard& b) {
   b.value_white_material = material_sum(b.white_piece);
   b.value_black_material = material_sum(b.black_piece);
+  b.value_minor_squares = minor_square_sum(b);
 }
 
 // Pieces as "Ke1" (white, upper case) or "pe7" (black); material follows the pieces.

@@ -179,6 +179,9 @@ Bitboard random_placement(Random& r) {
         reference::make_move_black(ref_undo, ref, i, 1, list);
       }
       if (!same_record(fast, ref)) return ::testing::AssertionFailure() << "after making " << text_of(list.moves[i]);
+      // The reference make leaves the sums alone; their reference is the sum from the sets.
+      if (fast.value_minor_squares != minor_square_sum(fast))
+        return ::testing::AssertionFailure() << "minor square sums after making " << text_of(list.moves[i]);
       if (!same_checks(fast)) return ::testing::AssertionFailure() << "check test after " << text_of(list.moves[i]);
       // Skipping the full test must never hide an attacked king.
       if (!king_test_needed(exposure, list.moves[i]) &&
@@ -191,7 +194,8 @@ Bitboard random_placement(Random& r) {
         unmake_move_black(fast_undo, fast, i, 1, list);
         reference::unmake_move_black(ref_undo, ref, i, 1, list);
       }
-      if (!same_record(fast, ref)) return ::testing::AssertionFailure() << "after unmaking " << text_of(list.moves[i]);
+      if (!same_record(fast, ref) || fast.value_minor_squares != position.value_minor_squares)
+        return ::testing::AssertionFailure() << "after unmaking " << text_of(list.moves[i]);
     }
   }
   return ::testing::AssertionSuccess();

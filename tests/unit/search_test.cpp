@@ -8,6 +8,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
+#include "eval/minor_squares.h"
 #include "hash/hash.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -25,6 +26,7 @@ void prepare(const std::string& position_line) {
   position_command(position_line);
   bitboard.value_white_material = material_sum(bitboard.white_piece);
   bitboard.value_black_material = material_sum(bitboard.black_piece);
+  bitboard.value_minor_squares = minor_square_sum(bitboard);
   compute_hash_key(bitboard);
   for (int p = 1; p < KEY_PATH_SIZE; ++p) key_path[p] = static_cast<U64>(p);
   key_path[0] = bitboard.hash_key;

@@ -1,0 +1,45 @@
+// The knights' and bishops' square-table sums, white's minus black's, kept in the record
+// (value_minor_squares) by make and unmake, so that the evaluation reads one number where it
+// walked four sets. Nothing else moves a knight or a bishop: castling moves a rook (the
+// generator asks for one in the corner), and en passant takes a pawn.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "board/bitboard.h"
+#include "board/move.h"
+#include "eval/eval_tables.h"
+
+namespace minor_squares_parts {
+
+typedef std::array<std::array<int16_t, 64>, 7> Piece_Square_Table;
+
+// By piece code and square: the table value of a knight or bishop there, 0 for the others.
+constexpr Piece_Square_Table minor_table(const Square_Table& knight, const Square_Table& bishop) {
+  Piece_Square_Table t{};
+  for (int s = 0; s < 64; ++s) {
+    t[KNIGHT][s] = knight[s];
+    t[BISHOP][s] = bishop[s];
+  }
+  return t;
+}
+
+inline constexpr Piece_Square_Table white_minor = minor_table(white_knight_square, white_bishop_square);
+inline constexpr Piece_Square_Table black_minor = minor_table(black_knight_square, black_bishop_square);
+
+}  // namespace minor_squares_parts
+
+// The sum from the sets themselves, for a record set up from outside a search.
+int16_t minor_square_sum(const Bitboard& b);
+
+// What a knight or bishop adds to value_minor_squares on a square (0 for other pieces), and
+// what a piece's step from one square to another changes. Make adds these by move kind, and
+// unmake takes them off again.
+inline int minor_white(unsigned code, int s) { return minor_squares_parts::white_minor[code][s]; }
+inline int minor_black(unsigned code, int s) { return -minor_squares_parts::black_minor[code][s]; }
+inline int minor_step_white(unsigned code, int from, int to) { return minor_white(code, to) - minor_white(code, from); }
+inline int minor_step_black(unsigned code, int from, int to) { return minor_black(code, to) - minor_black(code, from); }
+
+inline void add_minor(Bitboard& b, int change) {
+  b.value_minor_squares = static_cast<int16_t>(b.value_minor_squares + change);
+}
