@@ -41,19 +41,23 @@ void sort_section(Move_List& list, int first, int end) {
 }
 
 // The running best is held in registers; the entry it displaces lands where the next better
-// one stood, exactly as the exchanges in turn would leave it.
+// one stood, exactly as the exchanges in turn would leave it. Written without a branch (an
+// entry that is not better is stored back unchanged): which entries are better is data the
+// branch predictor guesses badly.
 void sort_step(Move_List& list, int i, int end) {
   Move best_move = list.moves[i];
   int32_t best = list.scores[i];
   for (int j = i + 1; j < end; ++j) {
-    if (best < list.scores[j]) {
-      const Move m = list.moves[j];
-      const int32_t v = list.scores[j];
-      list.moves[j] = best_move;
-      list.scores[j] = best;
-      best_move = m;
-      best = v;
-    }
+    const Move m = list.moves[j];
+    const int32_t v = list.scores[j];
+    // All ones when entry j is better than the running best.
+    const uint32_t take = 0u - static_cast<uint32_t>(best < v);
+    const uint32_t swap_move = (m ^ best_move) & take;
+    const int32_t swap_score = static_cast<int32_t>(static_cast<uint32_t>(v ^ best) & take);
+    list.moves[j] = m ^ swap_move;
+    list.scores[j] = v ^ swap_score;
+    best_move ^= swap_move;
+    best ^= swap_score;
   }
   list.moves[i] = best_move;
   list.scores[i] = best;
