@@ -6,7 +6,6 @@
 #include "eval/eval_tables.h"
 #include "eval/minor_squares.h"
 #include "eval/pawn_cache.h"
-#include "eval/square_walk.h"
 
 namespace {
 
@@ -167,8 +166,3 @@ int32_t positional_value(const Bitboard& b) {
   return score + b.value_minor_squares;
 }
 
-int16_t minor_square_sum(const Bitboard& b) {
-  return static_cast<int16_t>(
-      table_sum(white_bishop_square, b.white_piece[BISHOP]) + table_sum(white_knight_square, b.white_piece[KNIGHT]) -
-      table_sum(black_bishop_square, b.black_piece[BISHOP]) - table_sum(black_knight_square, b.black_piece[KNIGHT]));
-}
