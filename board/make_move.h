@@ -1,5 +1,6 @@
 // Make and unmake on the position record. The key is left to the caller.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -47,6 +48,42 @@ __attribute__((always_inline)) inline void save_undo(Undo& u, const Bitboard& b)
 __attribute__((always_inline)) inline void restore_undo(const Undo& u, Bitboard& b, uint8_t colour) {
   std::memcpy(reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move), &u, sizeof u);
   if (b.colour_move != colour) b.colour_move = colour;
+}
+
+// The castling rights a move keeps, as a mask on the four right bytes castling_Q, K, q, k
+// (in this memory order, little-endian), by piece code * 64 + square: for the mover's piece
+// and the square it leaves, and for the captured piece and its square. A king that moves
+// takes both rights of its side; a rook leaving or taken on a corner, that corner's right.
+// Masks instead of tests: which piece moves is data the branch predictor guesses badly.
+constexpr uint32_t right_byte(int i) { return 0xFFu << (8 * i); }
+// king_rights: the bytes a moving king clears (none for a table of captured pieces); a rook
+// on corner_a or corner_h clears byte right_a or right_h.
+constexpr std::array<uint32_t, 448> rights_kept(uint32_t king_rights, int corner_a, int corner_h, int right_a,
+                                                int right_h) {
+  std::array<uint32_t, 448> t{};
+  for (int i = 0; i < 448; ++i) {
+    const int code = i >> 6, s = i & 63;
+    uint32_t keep = 0xFFFFFFFFu;
+    if (code == KING) keep = ~king_rights;
+    if (code == ROOK && s == corner_a) keep = ~right_byte(right_a);
+    if (code == ROOK && s == corner_h) keep = ~right_byte(right_h);
+    t[i] = keep;
+  }
+  return t;
+}
+inline constexpr auto white_move_keeps = rights_kept(right_byte(0) | right_byte(1), SQ_A1, SQ_H1, 0, 1);
+inline constexpr auto white_taken_keeps = rights_kept(0, SQ_A1, SQ_H1, 0, 1);
+inline constexpr auto black_move_keeps = rights_kept(right_byte(2) | right_byte(3), SQ_A8, SQ_H8, 2, 3);
+inline constexpr auto black_taken_keeps = rights_kept(0, SQ_A8, SQ_H8, 2, 3);
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "right byte i is bits 8i..8i+7");
+static_assert(offsetof(Bitboard, castling_k) == offsetof(Bitboard, castling_Q) + 3, "the rights are four bytes");
+
+__attribute__((always_inline)) inline void keep_rights(Bitboard& b, uint32_t keep) {
+  uint32_t rights;
+  std::memcpy(&rights, &b.castling_Q, sizeof rights);
+  rights &= keep;
+  std::memcpy(&b.castling_Q, &rights, sizeof rights);
 }
 
 // Moves a piece of one side between two squares (either direction: XOR on the sets).
@@ -129,17 +166,7 @@ __attribute__((always_inline)) inline void make_move_white(Undo undo[], Bitboard
       break;
     }
   }
-  if (p == KING) {
-    b.castling_Q = b.castling_K = 0;
-  } else if (p == ROOK) {
-    if (f == SQ_A1) b.castling_Q = 0;
-    if (f == SQ_H1) b.castling_K = 0;
-  }
-  // Only capture kinds carry a rook victim.
-  if (x == ROOK) {
-    if (t == SQ_A8) b.castling_q = 0;
-    if (t == SQ_H8) b.castling_k = 0;
-  }
+  keep_rights(b, white_move_keeps[(p << 6) | f] & black_taken_keeps[(x << 6) | t]);
   b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
@@ -200,16 +227,7 @@ __attribute__((always_inline)) inline void make_move_black(Undo undo[], Bitboard
       break;
     }
   }
-  if (p == KING) {
-    b.castling_q = b.castling_k = 0;
-  } else if (p == ROOK) {
-    if (f == SQ_A8) b.castling_q = 0;
-    if (f == SQ_H8) b.castling_k = 0;
-  }
-  if (x == ROOK) {
-    if (t == SQ_A1) b.castling_Q = 0;
-    if (t == SQ_H1) b.castling_K = 0;
-  }
+  keep_rights(b, black_move_keeps[(p << 6) | f] & white_taken_keeps[(x << 6) | t]);
   b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
