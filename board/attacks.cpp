@@ -10,17 +10,25 @@ namespace {
 // tests no longer matters once only the yes/no answer is wanted. "The nearest piece on a ray
 // is an enemy rook or queen" is "some enemy rook or queen on the ray has nothing between":
 // only the sliders on the square's lines are looked at.
+__attribute__((always_inline)) inline bool leapers_attack(int k, U64 pawn_squares, const U64 (&enemy)[7]) {
+  return (pawn_squares & enemy[PAWN]) | (knight_attack[k] & enemy[KNIGHT]) | (king_attack[k] & enemy[KING]);
+}
+
+// The enemy rooks, bishops and queens on the square's lines, attacking or not.
+__attribute__((always_inline)) inline U64 sliders_on_lines(int k, const U64 (&enemy)[7]) {
+  return (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) | (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN]));
+}
+
 __attribute__((always_inline)) inline bool pieces_attack(int k, U64 pawn_squares, U64 occ, const U64 (&enemy)[7]) {
-  if ((pawn_squares & enemy[PAWN]) | (knight_attack[k] & enemy[KNIGHT]) | (king_attack[k] & enemy[KING])) return true;
-  const U64 sliders = (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) | (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN]));
+  if (leapers_attack(k, pawn_squares, enemy)) return true;
   const U64(&between_k)[64] = between.squares[k];
-  return any_square(sliders, [&](int s) __attribute__((always_inline)) { return !(between_k[s] & occ); });
+  return any_square(sliders_on_lines(k, enemy), [&](int s) __attribute__((always_inline)) { return !(between_k[s] & occ); });
 }
 
 // See king_exposure_white; the between squares of the sliders that do not attack.
 U64 exposure(int k, U64 pawn_squares, U64 occ, const U64 (&enemy)[7], U64 own_kings) {
-  if ((pawn_squares & enemy[PAWN]) | (knight_attack[k] & enemy[KNIGHT]) | (king_attack[k] & enemy[KING])) return ~U64(0);
-  const U64 sliders = (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) | (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN]));
+  if (leapers_attack(k, pawn_squares, enemy)) return ~U64(0);
+  const U64 sliders = sliders_on_lines(k, enemy);
   const U64(&between_k)[64] = between.squares[k];
   U64 squares = own_kings;
   const bool attacked = any_square(sliders, [&](int s) __attribute__((always_inline)) {
