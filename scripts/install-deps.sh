@@ -7,36 +7,33 @@ missing=()
 
 have() { command -v "$1" >/dev/null 2>&1; }
 
-# Compiles, links and runs a small C++ program with the given g++ flags:
-# the compiler alone is not enough, the runtime libraries for those flags
-# (32-bit, static) must be there too, so try the real thing.
-gxx_works() {
-  have g++ || return 1
-  local dir
+# builds RUN COMPILER SOURCE FLAGS...: compiles and links SOURCE with the flags, and with
+# RUN=1 also runs it. The compiler alone is not enough: the runtime libraries for those flags
+# (32-bit, static, the fuzzer and sanitizers) must be there too, so try the real thing.
+builds() {
+  local run=$1 cxx=$2 source=$3
+  shift 3
+  have "$cxx" || return 1
+  local dir ok=1
   dir=$(mktemp -d)
-  printf '#include <string>\nint main() { return std::string("ok").size() == 2 ? 0 : 1; }\n' \
-    >"$dir/probe.cpp"
-  local ok=1
-  if g++ "$@" -o "$dir/probe" "$dir/probe.cpp" >/dev/null 2>&1 && "$dir/probe"; then ok=0; fi
+  printf '%s\n' "$source" >"$dir/probe.cpp"
+  if "$cxx" "$@" -o "$dir/probe" "$dir/probe.cpp" >/dev/null 2>&1 && { [ "$run" = 0 ] || "$dir/probe"; }; then ok=0; fi
   rm -rf "$dir"
   return $ok
+}
+
+gxx_works() {
+  builds 1 g++ '#include <string>
+int main() { return std::string("ok").size() == 2 ? 0 : 1; }' "$@"
 }
 
 # The fuzz build: clang with its libFuzzer and sanitizer runtimes (a separate package).
 fuzzer_works() {
-  have clang++ || return 1
-  local dir
-  dir=$(mktemp -d)
-  printf '#include <cstddef>\n#include <cstdint>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' \
-    >"$dir/probe.cpp"
-  local ok=1
-  if clang++ -fsanitize=fuzzer,address,undefined -o "$dir/probe" "$dir/probe.cpp" >/dev/null 2>&1; then ok=0; fi
-  rm -rf "$dir"
-  return $ok
+  builds 0 clang++ '#include <cstddef>
+#include <cstdint>
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' -fsanitize=fuzzer,address,undefined
 }
 
-# The shipped Linux programs link statically: 32-bit static C and C++
-# libraries come with g++-multilib, the 64-bit ones with g++.
 { gxx_works -m32 && gxx_works -m32 -static; } || missing+=(g++-multilib)
 gxx_works -static || missing+=(g++)
 fuzzer_works || missing+=(clang libclang-rt-dev)
