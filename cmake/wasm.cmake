@@ -13,12 +13,26 @@ target_link_options(zorva_engine PRIVATE ${zorva_wasm_module_options})
 set_property(TARGET zorva_engine APPEND PROPERTY LINK_DEPENDS ${zorva_wasm_input_library})
 add_executable(zorva_engine_isolated ALIAS zorva_engine)
 
+# The yield unwinds and rewinds the stack from the input calls up to main: only the
+# functions on that path are rewritten for it.
+add_executable(zorva_engine_asyncify ${PROJECT_SOURCE_DIR}/uci/main.cpp)
+target_compile_options(zorva_engine_asyncify PRIVATE ${zorva_warnings})
+target_link_libraries(zorva_engine_asyncify PRIVATE zorva_core)
+target_link_options(zorva_engine_asyncify PRIVATE ${zorva_wasm_module_options}
+  -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['zorva_input_available','zorva_read_input']")
+set_property(TARGET zorva_engine_asyncify APPEND PROPERTY LINK_DEPENDS ${zorva_wasm_input_library})
+set_target_properties(zorva_engine_asyncify PROPERTIES OUTPUT_NAME zorva-async)
+
 foreach(file worker.js client.js)
   configure_file(${PROJECT_SOURCE_DIR}/web/engine/${file} ${PROJECT_BINARY_DIR}/${file} COPYONLY)
 endforeach()
 
-# The benchmark needs no input; under node it runs as a plain program.
-target_link_options(zorva-bench PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node)
+# The tools read no input (the core still names the input calls); under node they run as
+# plain programs.
+foreach(tool zorva-bench zorva-perft)
+  target_link_options(${tool} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node
+                      --js-library=${zorva_wasm_input_library})
+endforeach()
 
 # The builds as plain programs for the tests: node runs them through the page's client and
 # worker (tests/wasm/node_engine.mjs), with standard input and output as natively.

@@ -27,20 +27,29 @@ function ringInput(counts, data) {
   };
 }
 
+// Runs a callback as a new task, after the messages already queued. A message to ourselves
+// does it (timers are clamped and throttled); in node's worker threads, where the tests run,
+// such messages would come ahead of the client's for ever, and setImmediate comes after them.
+function taskQueuer() {
+  if (typeof setImmediate === 'function') return setImmediate;
+  const channel = new MessageChannel();
+  const waiting = [];
+  channel.port1.onmessage = () => waiting.shift()();
+  return (callback) => { waiting.push(callback); channel.port2.postMessage(0); };
+}
+
 // Input posted by the client, for the Asyncify build: the engine's poll yields (afterEvents)
 // so that lines posted during a search arrive, and a read with nothing there waits.
 function postedInput() {
   const chunks = [];
-  let offset = 0, closed = false, waiter = null, resume = null;
-  const channel = new MessageChannel();
-  // A message to ourselves runs after the tasks already queued; timers are clamped and throttled.
-  channel.port1.onmessage = () => { const go = resume; resume = null; go(); };
+  let offset = 0, closed = false, waiter = null;
+  const runSoon = taskQueuer();
   function wake() { if (waiter) { const go = waiter; waiter = null; go(); } }
   return {
     push(bytes) { if (bytes.length) { chunks.push(bytes); wake(); } },
     close() { closed = true; wake(); },
     available: () => chunks.length > 0 || closed,
-    afterEvents(callback) { resume = callback; channel.port2.postMessage(0); },
+    afterEvents: (callback) => runSoon(callback),
     whenAvailable(callback) { if (chunks.length || closed) callback(); else waiter = callback; },
     read(heap, at, capacity) {
       let n = 0;
@@ -78,14 +87,13 @@ function start({ script, counts, data }) {
     postMessage({ type: 'exit', reason });
   };
   const failed = (error) => {
-    if (error && error.name === 'ExitStatus') return;  // exit() already reported itself
+    if (error && error.name === 'ExitStatus') return;  // quit has reported it
     exit(String(error && error.message || error));
   };
   // Every path out of the engine is exit(1): quit, an illegal go, a failed table allocation.
   const exitReason = (status) => (status === 1 ? 'quit' : status === 0 ? 'end' : `exit status ${status}`);
   ZorvaEngine({
     zorvaInput: input,
-    stdin: () => { const byte = new Uint8Array(1); return input.read(byte, 0, 1) ? byte[0] : null; },
     // Bytes as written: the client decodes them (the engine writes a line that is not UTF-8).
     stdout: (byte) => {
       if (byte !== 10) { line.push(byte); return; }
@@ -93,8 +101,8 @@ function start({ script, counts, data }) {
       line = [];
     },
     printErr: (text) => console.warn(text),
-    onExit: (status) => exit(exitReason(status)),
-    quit: (status, toThrow) => { throw toThrow; },
+    // Every exit() ends here (onExit is skipped while Asyncify keeps the runtime alive).
+    quit: (status, toThrow) => { exit(exitReason(status)); throw toThrow; },
     onAbort: (what) => exit(`aborted: ${what}`),
   }).then((engine) => {
     try {
