@@ -31,7 +31,9 @@ endforeach()
 # plain programs.
 foreach(tool zorva-bench zorva-perft)
   target_link_options(${tool} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node
-                      --js-library=${zorva_wasm_input_library})
+                      --js-library=${zorva_wasm_input_library}
+                      --pre-js=${PROJECT_SOURCE_DIR}/tools/wasm_no_input.js)
+  set_property(TARGET ${tool} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tools/wasm_no_input.js)
 endforeach()
 
 # The builds as plain programs for the tests: node runs them through the page's client and

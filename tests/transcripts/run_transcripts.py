@@ -224,7 +224,7 @@ class Runner:
             if message:
                 problems.append(f"check: {message}\n" + indent(show(self.lf(stdout)), 4))
 
-        for name, expected in ({} if self.args.files_in_memory else case.files).items():
+        for name, expected in ({} if getattr(self.args, "files_in_memory", False) else case.files).items():
             path = os.path.join(workdir, name)
             if not os.path.isfile(path):
                 problems.append(f"file {name} missing")
