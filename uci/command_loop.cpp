@@ -29,17 +29,16 @@ void write_text(const char* text) { std::fputs(text, stdout); }
 
 void dispatch_command(const std::string& line) {
   if (begins_with(line, "ucinewgame")) {
-    hash_table.age = 0;
-    hash_table.clear_hash();
+    hash_table.new_game();
   } else if (begins_with(line, "uci")) {
     write_text("id name Zorva_r2_1_Beta_4_6_2010_QX\n");
     write_text("id author Holvard Teskin\n");
-    write_text("option name Hash type spin default 1 min 1 max 1024\n");
+    std::printf("option name Hash type spin default %u min %u max %u\n", HASH_DEFAULT_MEGABYTES, HASH_MIN_MEGABYTES,
+                HASH_MAX_MEGABYTES);
     init_zobrist_keys();
-    hash_table.free_hash();
-    hash_table.allocate_hash(1);
-    hash_table.clear_hash();
-    hash_table.age = 0;
+    // Whatever size an earlier setoption chose, each uci starts from the default.
+    hash_table.allocate_hash(HASH_DEFAULT_MEGABYTES);
+    hash_table.new_game();
     write_text("uciok \n");
   } else if (begins_with(line, "setoption")) {
     uint16_t megabytes = parse_hash_value(line);

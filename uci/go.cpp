@@ -72,6 +72,6 @@ void go_command(const std::string& line) {
   parse_go(line, go_limits);
   check_go(go_limits);
   compute_limits(go_limits, bitboard, game_count, depth_limit, time_budget);
-  hash_table.age = hash_table.age < 251 ? hash_table.age + 1 : 1;
+  hash_table.new_search();
   Iterative_Deepening(bitboard, depth_limit, time_budget);
 }
