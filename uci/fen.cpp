@@ -51,7 +51,7 @@ void skip_blanks(Fen_Cursor& cur) {
 
 void read_fen(const std::string& line, Bitboard& b) {
   clear_position(b);
-  Fen_Cursor cur{line, 13};
+  Fen_Cursor cur{line, FEN_START};
   int r = 0;
 
   // Board field. A square is placed only inside the board: at most eight rows of eight
