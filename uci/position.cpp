@@ -61,6 +61,8 @@ void position_command(const std::string& line) {
     read_fen(line, bitboard);
   else
     read_fen(START_LINE, bitboard);
+  // An entry the game does not write holds its own index, which no real key equals: it can
+  // never pass for a repeated position.
   for (int k = 0; k < GAME_KEYS_SIZE; ++k) game_keys[k] = static_cast<U64>(k);
   compute_hash_key(bitboard);
   game_keys[0] = bitboard.hash_key;
