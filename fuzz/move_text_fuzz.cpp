@@ -8,9 +8,9 @@
 
 #include "board/bitboard.h"
 #include "board/make_move.h"
+#include "board/minor_squares.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
-#include "eval/minor_squares.h"
 #include "fuzz/support.h"
 #include "uci/fen.h"
 #include "uci/position.h"
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 
 // The generated move a text names: its own text ("e2e4", "e7e8n"); a queen promotion
-// also without its letter; and, as the reader was built, any move with a trailing "q".
+// also without its letter; and, as the reader is built, any move with a trailing "q".
 int named_move(const Move_List& list, const char text[4], int promotion) {
   for (int i = 0; i < list.end_list; ++i) {
     char own[6];
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (refused) fuzz_fault("the text of a generated move was refused", where);
   Bitboard reference = b;
-  if (b.colour_move == 1)
+  if (b.colour_move == WHITE)
     make_move_white(undo_stack, reference, expected, 0, list);
   else
     make_move_black(undo_stack, reference, expected, 0, list);

@@ -18,8 +18,7 @@ namespace {
 void order_root_moves(Move_List& list, const Bitboard& b) {
   sort_section(list, 0, list.end_captures);
   sort_section(list, list.end_captures, list.end_list);
-  uint8_t found = 0;
-  hash_table.look_hash_move(b.hash_key, list, found);
+  hash_table.look_hash_move(b.hash_key, list);
 }
 
 }  // namespace
@@ -84,7 +83,7 @@ int32_t Root_White(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
       }
     }
     ++number;
-    print_root_info(1, PV_best_point, info.nodes, depth, best);
+    print_root_info(WHITE, PV_best_point, info.nodes, depth, best);
     info.finished = 1;
     legal = 1;
   }
@@ -162,7 +161,7 @@ int32_t Root_Black(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
       }
     }
     ++number;
-    print_root_info(0, PV_best_point, info.nodes, depth, best);
+    print_root_info(BLACK, PV_best_point, info.nodes, depth, best);
     info.finished = 1;
     legal = 1;
   }

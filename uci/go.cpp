@@ -2,26 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "hash/hash.h"
 #include "search/iterative_deepening.h"
-#include "uci/position.h"
+#include "search/search_state.h"
 #include "uci/text.h"
 
 Go_Limits go_limits;
-
-namespace {
-
-// The number written after `word` and one separating character, if the word is present.
-bool keyword_number(const std::string& line, const char* word, int32_t& value) {
-  int at = find_keyword(line, word);
-  if (at < 0) return false;
-  value = read_decimal_at(line, static_cast<size_t>(at) + std::strlen(word) + 1);
-  return true;
-}
-
-}  // namespace
 
 void parse_go(const std::string& line, Go_Limits& limits) {
   int32_t v;
@@ -56,7 +43,7 @@ void compute_limits(const Go_Limits& limits, const Bitboard& b, uint16_t count, 
   } else {
     int moves_left = 60 - count / 2;
     if (moves_left < 20) moves_left = 20;
-    if (b.colour_move == 1)
+    if (b.colour_move == WHITE)
       time_budget = limits.winc * 0.2 + limits.wtime / moves_left;
     else
       time_budget = limits.binc * 0.2 + limits.btime / moves_left;
@@ -72,6 +59,6 @@ void go_command(const std::string& line) {
   parse_go(line, go_limits);
   check_go(go_limits);
   compute_limits(go_limits, bitboard, game_count, depth_limit, time_budget);
-  hash_table.age = hash_table.age < 251 ? hash_table.age + 1 : 1;
+  hash_table.new_search();
   Iterative_Deepening(bitboard, depth_limit, time_budget);
 }
