@@ -5,8 +5,8 @@
 # temporary git worktree, runs the benchmark (and with --perft the perft tool) of both
 # builds interleaved, checks that their totals agree and prints the CPU times and the
 # ratios REV / this (above 1: this checkout is faster), the linux32 and linux64 programs
-# (--win adds the Windows one under Wine) in one table. JOBS (default 2) sets the
-# builds' parallelism, the profile training's included.
+# (--win adds the Windows one under Wine) in one table. JOBS (default: the number of
+# processors) sets the builds' parallelism, the profile training's included.
 set -euo pipefail
 
 usage() { echo "usage: tools/compare-speed.sh [--win] [--perft] [--runs N] REV" >&2; exit 2; }
@@ -40,7 +40,7 @@ presets=(linux32 linux64)
 [ $win -eq 0 ] || presets+=(win64)
 
 # The profile training inside a build reads its parallelism from the environment.
-export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-2}
+export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-$(nproc)}
 build() {  # build SOURCE_DIR PRESET
   (cd "$1" && cmake --preset "$2" >/dev/null &&
    cmake --build "build/$2" --target zorva-bench zorva-perft >/dev/null) ||
