@@ -15,7 +15,7 @@ $(PRESETS:%=configure-%): configure-%:
 	cmake --preset $*
 
 $(PRESETS:%=build-%): build-%: configure-%
-	cmake --build build/$* -j$(JOBS)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --build build/$* -j$(JOBS)
 
 deps:
 	bash scripts/install-deps.sh

@@ -42,6 +42,8 @@ int input_available() {
   }
   DWORD events = 0;
   GetNumberOfConsoleInputEvents(input, &events);
+  // A lone event is as a rule the key release of the Enter that ended the last line, which
+  // the line's read leaves behind: no input yet.
   return events <= 1 ? 0 : static_cast<int>(events);
 }
 
