@@ -47,6 +47,6 @@ int input_available() {
   return events <= 1 ? 0 : static_cast<int>(events);
 }
 
-// Standard input has always been read through the C runtime's text mode: the same bytes.
+// The bytes a C runtime text-mode stream would give (uci/text_mode.h).
 long read_input_block(char* buf, size_t capacity) { return text_mode_read(text_mode, buf, capacity, read_raw); }
 #endif
