@@ -18,10 +18,12 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def wine_environment(wineprefix=None):
-    """The process environment plus what Wine needs to run a console program quietly."""
+def wine_environment(wineprefix=None, errors=False):
+    """The process environment plus what Wine needs to run a console program quietly;
+    with errors True Wine still reports its own failures on stderr (for harnesses that
+    show a Windows program's stderr only when a case fails)."""
     env = dict(os.environ)
-    env.update({"WINEDEBUG": "-all", "WINEARCH": "win64",
+    env.update({"WINEDEBUG": "fixme-all" if errors else "-all", "WINEARCH": "win64",
                 # No Mono or Gecko installers: there is nothing to fetch them from.
                 "WINEDLLOVERRIDES": "mscoree=;mshtml="})
     if wineprefix:
@@ -32,13 +34,33 @@ def wine_environment(wineprefix=None):
     return env
 
 
+_fixed_layout = None
+
+
+def wine_loader(wine):
+    """How to start the Wine loader: without address space randomisation where the system
+    allows it. This wine64 has no preloader to reserve Windows' fixed addresses before the
+    C library sets up its heap, and the kernel puts that heap anywhere in the 1 GB above
+    the loader (0x7d000000): about one start in 10^4 it covers the shared user data page
+    at 0x7ffe0000 and Wine gives up before the program runs (status 1, no output)."""
+    global _fixed_layout
+    if _fixed_layout is None:
+        try:
+            _fixed_layout = subprocess.run(["setarch", "-R", "true"], stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL).returncode == 0
+        except OSError:  # no setarch
+            _fixed_layout = False
+    return ["setarch", "-R", wine] if _fixed_layout else [wine]
+
+
 def wine_command(wine, program, launcher=None):
     """A Windows program under Wine, through zorva-launch.exe when given: under Wine a
     Unix pipe is not a Windows pipe, and the launcher hands the program a real one."""
     program = os.path.abspath(program)
     if launcher:
-        return [wine, os.path.abspath(launcher), windows_path(program)]
-    return [wine, program]
+        return wine_loader(wine) + [os.path.abspath(launcher), windows_path(program)]
+    return wine_loader(wine) + [program]
 
 
 class WineServer:

@@ -24,7 +24,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from engine_driver import (Engine, EngineGone, EngineTimeout, handshake, wine_command,  # noqa: E402
-                           wine_environment)
+                           wine_environment, wine_loader)
 
 TEXTS = {"README.md", "GUI-USERS.txt", "COPYING"}
 LINUX_FILES = {"zorva", "zorva64", "zorva-arm64", "zorva-perft", "zorva-bench"} | TEXTS
@@ -215,7 +215,8 @@ def main():
                                 os.path.join(windows_dir, "zorva-launch.exe")),
                    env, False, args.timeout)
         run_perft("zorva-perft.exe (Wine)",
-                  [args.wine, os.path.join(windows_dir, "zorva-perft.exe"), "3"], env, tmp,
+                  wine_loader(args.wine) + [os.path.join(windows_dir, "zorva-perft.exe"), "3"],
+                  env, tmp,
                   args.timeout)
     print("archive test passed")
 

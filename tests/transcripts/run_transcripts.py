@@ -33,8 +33,9 @@ stdout and file contents are converted "\\n" -> "\\r\\n" before the exact
 comparison; for wait, stdout_re and check the actual output is converted
 back "\\r\\n" -> "\\n", after making sure it holds no bare "\\n".
 
-The Linux program must not write to stderr; under Wine stderr is Wine's and
-is only shown on failure.
+The Linux program must not write to stderr; under Wine stderr is Wine's (its
+error messages stay on, so that a failed start says why) and is only shown
+on failure.
 """
 
 import argparse
@@ -50,7 +51,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from engine_driver import EngineProcess, WineServer, wine_command, wine_environment  # noqa: E402
+from engine_driver import (EngineProcess, WineServer, wine_command, wine_environment,  # noqa: E402
+                           wine_loader)
 
 DEFAULT_TIMEOUT = 20.0
 PLATFORMS = ("linux", "windows")
@@ -102,7 +104,8 @@ class Runner:
     def __init__(self, args):
         self.args = args
         self.platform = args.platform
-        self.env = wine_environment(args.wineprefix) if self.platform == "windows" else dict(os.environ)
+        self.env = (wine_environment(args.wineprefix, errors=True) if self.platform == "windows"
+                    else dict(os.environ))
 
     def command(self, case):
         if self.platform == "linux":
@@ -272,7 +275,7 @@ def init_wine(args):
     if args.wineprefix:
         os.makedirs(os.path.dirname(os.path.abspath(args.wineprefix)), exist_ok=True)
     start = time.monotonic()
-    boot = subprocess.run([args.wine, "wineboot", "-i"], env=env, stdin=subprocess.DEVNULL,
+    boot = subprocess.run(wine_loader(args.wine) + ["wineboot", "-i"], env=env, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=240)
     if args.wineserver:
         subprocess.run([args.wineserver, "-w"], env=env, stdin=subprocess.DEVNULL, timeout=120)
