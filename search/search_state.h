@@ -21,6 +21,8 @@ struct Search_State {
   uint8_t stop;
   U64 nodes;
   char input_line[65538];
+  // Whether nodes may try the null move. The root sets it and nothing clears it: every node
+  // of a search may. Tests that call nodes directly set it themselves.
   uint8_t null_move;
   double time_limit;
   // Quiescence calls since the last regular poll, or since the go started: an exploding
