@@ -46,7 +46,9 @@ constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 24;
 
 // The game record: the key of every position of the game, game_keys[0] the position line's own
 // and game_keys[game_count] the root's. The position command writes it; the repetition test
-// reads it for the plies near the root.
+// reads it for the plies near the root. The position command fills the entries it does not
+// write with their own index, which no real key is in practice, so the test never takes one
+// for a position.
 constexpr int GAME_KEYS_SIZE = 1000;
 extern U64 game_keys[GAME_KEYS_SIZE];
 extern uint16_t game_count;
