@@ -2,7 +2,10 @@
 PRESETS := linux32 linux64 arm64 sanitize win64 fuzz
 # Release packages: make dist writes them here.
 DIST_DIR ?= dist
-JOBS ?= 2
+# Parallel jobs of the builds and of each preset's test run: every processor
+# unless JOBS=N says otherwise. Exported for the tools the builds start.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+export JOBS
 
 .PHONY: build test run fuzz deps clean dist package test-dist $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
 
@@ -18,7 +21,8 @@ deps:
 	bash scripts/install-deps.sh
 
 # Every suite runs even when an earlier one fails; the exit status reports
-# any failure.
+# any failure. The suites that time things (games, adapter, the transcripts'
+# time limits) run only after every build, never beside one.
 test: deps
 	@$(MAKE) --no-print-directory build
 	@failed=""; \

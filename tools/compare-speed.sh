@@ -5,7 +5,7 @@
 # temporary git worktree, runs the benchmark (and with --perft the perft tool) of both
 # builds interleaved, checks that their totals agree and prints the CPU times and the
 # ratios REV / this (above 1: this checkout is faster). --win adds the Windows build
-# under Wine. JOBS (default 2) sets the build's parallelism.
+# under Wine. JOBS (default: the number of processors) sets the build's parallelism.
 set -euo pipefail
 
 usage() { echo "usage: tools/compare-speed.sh [--win] [--perft] [--runs N] REV" >&2; exit 2; }
@@ -40,7 +40,7 @@ presets=(linux32)
 
 build() {  # build SOURCE_DIR PRESET
   (cd "$1" && cmake --preset "$2" >/dev/null &&
-   cmake --build "build/$2" -j"${JOBS:-2}" --target zorva-bench zorva-perft >/dev/null) ||
+   cmake --build "build/$2" -j"${JOBS:-$(nproc)}" --target zorva-bench zorva-perft >/dev/null) ||
     { echo "compare-speed: build of $1 ($2) failed" >&2; exit 1; }
 }
 

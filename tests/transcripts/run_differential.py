@@ -80,11 +80,13 @@ def main(argv=None):
     p.add_argument("--program", required=True)
     p.add_argument("--reference", required=True, help="the same program without the safety poll")
     p.add_argument("--platform", choices=PLATFORMS, default="linux")
+    p.add_argument("--emulator", help="Linux: runs both programs, a cross build's (qemu)")
     p.add_argument("--wine", default="wine64")
     p.add_argument("--wineprefix")
     p.add_argument("--wineserver")
     p.add_argument("--launcher")
     p.add_argument("--launch-all", action="store_true")
+    p.add_argument("--emulator", help="Linux: runs both programs, a cross build's (qemu)")
     args = p.parse_args(argv)
     args.keep = False
 
