@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets (CMakePresets.json).
-PRESETS := linux32 linux64 arm64 sanitize win64 fuzz
+PRESETS := linux32 linux64 arm64 sanitize win64 fuzz wasm
 # Release packages: make dist writes them here.
 DIST_DIR ?= dist
 # Parallel jobs of the builds and of each preset's test run: every processor
@@ -15,7 +15,7 @@ $(PRESETS:%=configure-%): configure-%:
 	cmake --preset $*
 
 $(PRESETS:%=build-%): build-%: configure-%
-	cmake --build build/$* -j$(JOBS)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --build build/$* -j$(JOBS)
 
 deps:
 	bash scripts/install-deps.sh

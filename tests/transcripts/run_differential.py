@@ -86,7 +86,6 @@ def main(argv=None):
     p.add_argument("--wineserver")
     p.add_argument("--launcher")
     p.add_argument("--launch-all", action="store_true")
-    p.add_argument("--emulator", help="Linux: runs both programs, a cross build's (qemu)")
     args = p.parse_args(argv)
     args.keep = False
 
