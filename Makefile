@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets (CMakePresets.json).
-PRESETS := linux32 linux64 sanitize win64 fuzz
+PRESETS := linux32 linux64 arm64 sanitize win64 fuzz
 # Release packages: make dist writes them here.
 DIST_DIR ?= dist
 JOBS ?= 2
@@ -39,10 +39,10 @@ run: deps
 	@# "quit" ends the engine with status 1: that is a normal end here.
 	@build/linux32/zorva || [ $$? -eq 1 ]
 
-# Release packages from the linux32, linux64 and win64 trees: the Linux
-# .tar.gz, the Windows .zip, the .deb and SHA256SUMS.
+# Release packages from the linux32, linux64, arm64 and win64 trees: the
+# Linux .tar.gz, the Windows .zip, the amd64 and arm64 .deb and SHA256SUMS.
 dist: deps
-	@$(MAKE) --no-print-directory build-linux32 build-linux64 build-win64
+	@$(MAKE) --no-print-directory build-linux32 build-linux64 build-arm64 build-win64
 	@$(MAKE) --no-print-directory package
 
 # Packs the trees as they are built.
@@ -50,6 +50,8 @@ package:
 	mkdir -p $(DIST_DIR)
 	rm -f $(DIST_DIR)/zorva[-_]* $(DIST_DIR)/SHA256SUMS
 	cpack --config build/linux32/CPackConfig.cmake -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(DIST_DIR))
+	cpack --config build/linux32/CPackConfig.cmake -G DEB -D CPACK_ZORVA_DEB_ARCH=arm64 \
+	      -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(DIST_DIR))
 	cd $(DIST_DIR) && sha256sum zorva-*.tar.gz zorva-*.zip zorva_*.deb > SHA256SUMS
 
 # Unpacks the packages and runs every engine from them (make test does this
