@@ -35,8 +35,10 @@ class Clocked_Zorva(games.Zorva):
 
     def choose(self, moves, clocks, incs):
         move, seconds, faults = super().choose(moves, clocks, incs)
-        side = "w" if len(moves) % 2 == 0 else "b"
-        self.lowest = min(self.lowest, clocks[side] - seconds)
+        # Asked once more after mate or stalemate, it plays no move and spends no clock.
+        if move != games.NO_MOVE:
+            side = "w" if len(moves) % 2 == 0 else "b"
+            self.lowest = min(self.lowest, clocks[side] - seconds)
         return move, seconds, faults
 
 
