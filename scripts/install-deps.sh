@@ -58,6 +58,8 @@ have stockfish || [ -x /usr/games/stockfish ] || missing+=(stockfish)
 have polyglot || [ -x /usr/games/polyglot ] || missing+=(polyglot)
 # The archive test checks the .deb with it.
 have lintian || missing+=(lintian)
+# The browser engine's compiler (it brings Debian's node if the machine has none).
+have em++ || missing+=(emscripten)
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
