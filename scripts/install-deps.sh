@@ -47,6 +47,8 @@ have python3 || missing+=(python3)
 have stockfish || [ -x /usr/games/stockfish ] || missing+=(stockfish)
 # The xboard-to-UCI adapter the adapter test drives (also in /usr/games).
 have polyglot || [ -x /usr/games/polyglot ] || missing+=(polyglot)
+# The archive test checks the .deb with it.
+have lintian || missing+=(lintian)
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -5,11 +5,11 @@
 #include "uci/input_line.h"
 
 int main() {
-  // Unbuffered both ways: every line reaches the GUI at once, and the search's readiness
-  // test on the input descriptor sees every character not yet consumed.
+  // Output unbuffered: every line reaches the GUI at once. Input is read in blocks into the
+  // program's own buffer, whose readiness test sees every character not yet consumed.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
   static char line[LINE_CAPACITY];
-  for (long n; (n = next_input_line(line)) >= 0;) dispatch_command(std::string(line, static_cast<size_t>(n)));
+  for (long n; (n = next_input_line(standard_input, line)) >= 0;)
+    dispatch_command(std::string(line, static_cast<size_t>(n)));
   return 0;
 }

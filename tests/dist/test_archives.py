@@ -6,7 +6,9 @@ Windows .zip into a temporary directory, checks what each holds, and runs
 every engine from there, its working directory elsewhere, for uci, isready,
 a short search and quit. The Linux programs run in an empty environment and
 must be static (no program interpreter); the Windows one runs under Wine
-through the launcher from the archive, as a Wine user would start it.
+through the launcher from the archive, as a Wine user would start it. The
+.deb must hold the files a Debian package needs, its programs the archive's
+bytes, and lintian must report no error and no warning on it.
 """
 
 import argparse
@@ -22,9 +24,13 @@ import tempfile
 import threading
 import zipfile
 
-TEXTS = {"README.md", "GUI-USERS.txt"}
+TEXTS = {"README.md", "GUI-USERS.txt", "COPYING"}
 LINUX_FILES = {"zorva", "zorva64", "zorva-perft", "zorva-bench"} | TEXTS
 WINDOWS_FILES = {"zorva64.exe", "zorva-launch.exe", "zorva-perft.exe", "zorva-bench.exe"} | TEXTS
+DEB_DOCS = {f"usr/share/doc/zorva/{name}"
+            for name in TEXTS | {"copyright", "changelog.gz"}} | {
+    "usr/share/man/man6/zorva.6.gz", "usr/share/lintian/overrides/zorva"}
+DEB_FILES = {"usr/games/zorva", "usr/games/zorva64", "usr/share/man/man6/zorva64.6.gz"} | DEB_DOCS
 PT_INTERP = 3
 
 
@@ -146,6 +152,28 @@ class Session:
             return None
 
 
+def check_deb(deb, linux_dir, into):
+    """The package's files, its programs against the archive's, then lintian."""
+    subprocess.run(["dpkg-deb", "-x", deb, into], check=True)
+    names = {os.path.relpath(os.path.join(d, f), into)
+             for d, _, files in os.walk(into) for f in files}
+    if names != DEB_FILES:
+        fail(f"{os.path.basename(deb)} holds {sorted(names)}, expected {sorted(DEB_FILES)}")
+    for name in sorted(DEB_FILES):
+        if name.startswith("usr/games/"):
+            with open(os.path.join(into, name), "rb") as a, \
+                    open(os.path.join(linux_dir, os.path.basename(name)), "rb") as b:
+                if a.read() != b.read():
+                    fail(f"{name} in {os.path.basename(deb)} differs from the archive's")
+    print(f"ok   {os.path.basename(deb)} contents")
+    lint = subprocess.run(["lintian", "--fail-on", "error,warning", "--info", deb],
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    if lint.returncode != 0:
+        fail(f"lintian on {os.path.basename(deb)} (status {lint.returncode}):\n"
+             f"{lint.stdout}{lint.stderr}")
+    print(f"ok   lintian {os.path.basename(deb)}{': ' if lint.stdout else ''}{lint.stdout.rstrip()}")
+
+
 def run_engine(label, command, env, linux, timeout):
     """uci, isready, a depth-4 search from the start position, quit."""
     with tempfile.TemporaryDirectory(prefix="zorva-gui-") as gui_dir:
@@ -220,6 +248,7 @@ def main():
             if has_interpreter(os.path.join(linux_dir, name)):
                 fail(f"{name} needs a dynamic loader: not statically linked")
         print("ok   Linux programs are static")
+        check_deb(deb, linux_dir, os.path.join(tmp, "deb"))
 
         for engine in ("zorva", "zorva64"):
             run_engine(engine, [os.path.join(linux_dir, engine)], {}, True, args.timeout)
