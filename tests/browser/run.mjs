@@ -349,6 +349,28 @@ async function latency(page) {
   console.log(`stop latency over ${times.length}: median ${((times[9] + times[10]) / 2).toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms; all: ${times.map((t) => t.toFixed(0)).join(' ')}`);
 }
 
+// A picture of each mode, for people (not a test).
+async function shots(page, dir) {
+  await page.fill('#tc-minutes', '3');
+  await page.click('#new-game');
+  const next = random(7);
+  for (let i = 0; i < 6; i++) {
+    const fen = await page.evaluate(() => window.zorvaPage.play.game.fen());
+    const moves = new Chess(fen).moves({ verbose: true });
+    await clickMove(page, moves[next(moves.length)], 'white');
+    await page.waitForFunction((n) => window.zorvaPage.play.game.history().length >= n || window.zorvaPage.play.over,
+      2 * i + 2, { timeout: 60000 });
+  }
+  await page.click('#log-box summary');
+  await page.screenshot({ path: path.join(dir, 'play.png'), fullPage: true });
+  await page.click('#mode-analyse');
+  await page.click('#from-game');
+  await page.click('#analyse');
+  await page.waitForTimeout(4000);
+  await page.screenshot({ path: path.join(dir, 'analyse.png'), fullPage: true });
+  await stopSearch(page);
+}
+
 const CASES = {
   'bench-isolated': [true, bench],
   'bench-asyncify': [false, bench],
@@ -357,11 +379,13 @@ const CASES = {
   'analysis-asyncify': [false, analysis],
   'latency-isolated': [true, latency],
   'latency-asyncify': [false, latency],
+  'shots': [true, (page) => shots(page, path.resolve(opts.shots))],
 };
 
 // ---------------------------------------------------------------- main
 const opts = parseArgs(process.argv.slice(2));
 const server = await serve(path.resolve(opts.site));
+mkdirSync(opts.shots, { recursive: true });
 const browser = await chromium.launch({
   executablePath: process.env.ZORVA_CHROMIUM || '/usr/lib/chromium/chromium',
   headless: true,
@@ -387,7 +411,6 @@ try {
       console.log(`FAILED ${name}: ${e.message}`);
       if (errors.length) console.log(errors.join('\n'));
       if (page) {
-        mkdirSync(opts.shots, { recursive: true });
         const shot = path.join(path.resolve(opts.shots), name + '.png');
         await page.screenshot({ path: shot, fullPage: true }).catch(() => {});
         console.log(`screenshot: ${shot}`);
