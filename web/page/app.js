@@ -142,6 +142,7 @@ function setMode(next) {
   $('mode-analyse').classList.toggle('selected', mode === 'analyse');
   $('play-panel').hidden = mode !== 'play';
   $('analyse-panel').hidden = mode !== 'analyse';
+  for (const id of ['clock-top', 'clock-bottom']) $(id).hidden = mode !== 'play';
   promotionPending = null;
   $('promotion').hidden = true;
   link.cancel();
