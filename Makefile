@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets (CMakePresets.json).
-PRESETS := linux32 linux64 sanitize win64 fuzz
+PRESETS := linux32 linux64 arm64 sanitize win64 fuzz
 # Release packages: make dist writes them here.
 DIST_DIR ?= dist
 JOBS ?= 2
@@ -48,10 +48,11 @@ serve: deps
 	@$(MAKE) --no-print-directory build-wasm
 	python3 web/serve.py build/wasm/site --port $(SERVE_PORT) --plain-port $(SERVE_PLAIN_PORT)
 
-# Release packages from the linux32, linux64, win64 and wasm trees: the Linux
-# .tar.gz, the Windows .zip, the .deb, the web .zip and SHA256SUMS.
+# Release packages from the linux32, linux64, arm64, win64 and wasm trees: the
+# Linux .tar.gz, the Windows .zip, the amd64 and arm64 .deb, the web .zip and
+# SHA256SUMS.
 dist: deps
-	@$(MAKE) --no-print-directory build-linux32 build-linux64 build-win64 build-wasm
+	@$(MAKE) --no-print-directory build-linux32 build-linux64 build-arm64 build-win64 build-wasm
 	@$(MAKE) --no-print-directory package
 
 # Packs the trees as they are built.
@@ -59,6 +60,8 @@ package:
 	mkdir -p $(DIST_DIR)
 	rm -f $(DIST_DIR)/zorva[-_]* $(DIST_DIR)/SHA256SUMS
 	cpack --config build/linux32/CPackConfig.cmake -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(DIST_DIR))
+	cpack --config build/linux32/CPackConfig.cmake -G DEB -D CPACK_ZORVA_DEB_ARCH=arm64 \
+	      -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(DIST_DIR))
 	python3 web/pack_site.py build/wasm/site . $(DIST_DIR)
 	cd $(DIST_DIR) && sha256sum zorva-*.tar.gz zorva-*.zip zorva_*.deb > SHA256SUMS
 

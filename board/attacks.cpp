@@ -7,7 +7,7 @@ namespace {
 
 // The check test by sets. A piece's code in the name array and its bit in its set agree at
 // every node, so "enemy piece of code c on s" is "s in the enemy's set c"; the order of the
-// tests no longer matters once only the yes/no answer is wanted. "The nearest piece on a ray
+// tests does not matter, as only the yes/no answer is wanted. "The nearest piece on a ray
 // is an enemy rook or queen" is "some enemy rook or queen on the ray has nothing between":
 // only the sliders on the square's lines are looked at.
 __attribute__((always_inline)) inline bool leapers_attack(int k, U64 pawn_squares, const U64 (&enemy)[7]) {

@@ -25,7 +25,7 @@ struct Bitboard {
   U64 hash_key;
   uint16_t value_white_material;
   uint16_t value_black_material;
-  // Knight and bishop square-table sums, white's minus black's (eval/minor_squares.h).
+  // Knight and bishop square-table sums, white's minus black's (board/minor_squares.h).
   int16_t value_minor_squares;
 };
 

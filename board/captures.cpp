@@ -113,9 +113,9 @@ void generate_captures_white(Move_List& list, const Bitboard& b) {
   int n = 0;
   const U64 occ = b.all_piece, enemy = b.all_black_piece;
   const uint8_t(&victim)[64] = b.black_name_from_coord;
-  // Only pawns that can capture are visited, lowest square first as before: those on ranks
-  // 2..6 with an enemy piece on a capture square (from rank 1 a pawn captures nothing),
-  // every rank-5 pawn when an en-passant target is set, then the rank-7 pawns.
+  // Only pawns that can capture are visited, lowest square first (the move order the output
+  // rests on): those on ranks 2..6 with an enemy piece on a capture square (from rank 1 a pawn
+  // captures nothing), every rank-5 pawn when an en-passant target is set, then the rank-7 pawns.
   const U64 pawns = b.white_piece[PAWN];
   U64 capturers = pawns & RANKS_2_TO_6 & (((enemy >> 7) & ~FILE_A) | ((enemy >> 9) & ~FILE_H));
   if (b.taking_passage_yes) capturers |= pawns & RANK_5;

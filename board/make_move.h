@@ -7,7 +7,7 @@
 #include "board/bitboard.h"
 #include "board/move.h"
 #include "board/tables.h"
-#include "eval/minor_squares.h"
+#include "board/minor_squares.h"
 
 // State that cannot be recomputed from the move word, saved per ply: the record's eight
 // bytes from colour_move to castling_k, copied in one piece.
@@ -115,7 +115,7 @@ __attribute__((always_inline)) inline void make_move_white(Undo undo[], Bitboard
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
   save_undo(undo[ply], b);
-  b.colour_move = 0;
+  b.colour_move = BLACK;
   b.taking_passage_yes = 0;
   switch (k) {
     case MOVE_QUIET:
@@ -176,7 +176,7 @@ __attribute__((always_inline)) inline void make_move_black(Undo undo[], Bitboard
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
   save_undo(undo[ply], b);
-  b.colour_move = 1;
+  b.colour_move = WHITE;
   b.taking_passage_yes = 0;
   switch (k) {
     case MOVE_QUIET:
@@ -237,7 +237,7 @@ __attribute__((always_inline)) inline void unmake_move_white(Undo undo[], Bitboa
   const Move m = list.moves[index];
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
-  restore_undo(undo[ply], b, 1);
+  restore_undo(undo[ply], b, WHITE);
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
@@ -290,7 +290,7 @@ __attribute__((always_inline)) inline void unmake_move_black(Undo undo[], Bitboa
   const Move m = list.moves[index];
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
-  restore_undo(undo[ply], b, 0);
+  restore_undo(undo[ply], b, BLACK);
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);

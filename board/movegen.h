@@ -3,6 +3,11 @@
 #include "board/bitboard.h"
 #include "board/move.h"
 
+// The history tables, [piece code][to-square] per colour: the quiet generator scores its
+// moves by them; the search clears them for each go and its move ordering updates them.
+extern int32_t history_white[7][64];
+extern int32_t history_black[7][64];
+
 // Captures, promotions and en-passant captures; starts the list at 0.
 void generate_captures_white(Move_List& list, const Bitboard& b);
 void generate_captures_black(Move_List& list, const Bitboard& b);

@@ -35,5 +35,5 @@ uint64_t perft_black(Bitboard& b, int depth, uint8_t ply) {
 
 uint64_t perft(Bitboard& b, int depth) {
   if (depth == 0) return 1;
-  return b.colour_move == 1 ? perft_white(b, depth, 0) : perft_black(b, depth, 0);
+  return b.colour_move == WHITE ? perft_white(b, depth, 0) : perft_black(b, depth, 0);
 }

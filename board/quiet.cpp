@@ -3,7 +3,6 @@
 #include "board/attacks.h"
 #include "board/gen_common.h"
 #include "board/movegen.h"
-#include "search/history.h"
 
 namespace {
 

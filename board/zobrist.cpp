@@ -26,7 +26,7 @@ void compute_hash_key(Bitboard& b) {
     if (b.white_name_from_coord[s]) key ^= zobrist_keys[WHITE][b.white_name_from_coord[s]][s];
     if (b.black_name_from_coord[s]) key ^= zobrist_keys[BLACK][b.black_name_from_coord[s]][s];
   }
-  if (b.colour_move) key ^= ZOBRIST_WHITE_MOVE;
+  if (b.colour_move == WHITE) key ^= ZOBRIST_WHITE_MOVE;
   if (b.castling_Q) key ^= ZOBRIST_CASTLING_Q;
   if (b.castling_K) key ^= ZOBRIST_CASTLING_K;
   if (b.castling_q) key ^= ZOBRIST_CASTLING_q;
@@ -36,7 +36,7 @@ void compute_hash_key(Bitboard& b) {
 }
 
 void update_hash_key(Bitboard& b, uint8_t colour, Move move, const Undo& undo) {
-  const unsigned c = colour ? WHITE : BLACK, o = 1 - c;
+  const unsigned c = colour, o = other_colour(colour);
   const unsigned x = move_captured(move), k = move_kind(move), f = move_from(move), t = move_to(move),
                  p = move_piece(move);
   const U64(&K)[2][7][64] = zobrist_keys;

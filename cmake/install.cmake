@@ -68,7 +68,13 @@ if(NOT WIN32)
           DESTINATION share/doc/zorva COMPONENT deb-extras EXCLUDE_FROM_ALL)
   install(FILES ${zorva_deb_dir}/zorva.6.gz
           DESTINATION share/man/man6 COMPONENT deb-extras EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/deb/lintian-overrides
+  # The tree that packs the extras decides the package: linux32 amd64, arm64 arm64.
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(zorva_deb_arch arm64)
+  else()
+    set(zorva_deb_arch amd64)
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/deb/${zorva_deb_arch}.lintian-overrides
           DESTINATION share/lintian/overrides RENAME zorva COMPONENT deb-extras EXCLUDE_FROM_ALL)
 endif()
 

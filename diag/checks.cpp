@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "board/move.h"
-#include "search/search_state.h"
 
 namespace {
 
@@ -54,11 +52,10 @@ void Test_Deepening(const Bitboard& b, int32_t balance, U64 key) {
   if (b.hash_key != key) say("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n");
 }
 
-void Test_Best_Move(const Bitboard& b, U64 key) {
+void Test_Best_Move(const Bitboard& b, U64 key, uint8_t best_from, uint8_t best_to, Move first) {
   if (b.hash_key != key) say("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n");
-  Move first = pv_table.best_line.move[0];
-  if (root_info.best_from != move_from(first)) say("ERROR from(in Iterative_Deepening)\n");
-  if (root_info.best_to != move_to(first)) say("ERROR to(in Iterative_Deepening)\n");
+  if (best_from != move_from(first)) say("ERROR from(in Iterative_Deepening)\n");
+  if (best_to != move_to(first)) say("ERROR to(in Iterative_Deepening)\n");
 }
 
 void open_trace_file() { test_deepening_file.open("_TEST_DEEPENING.txt", std::ios::app); }

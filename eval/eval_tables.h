@@ -1,28 +1,11 @@
-// Constant tables of positional_value, indexed by square (a1 = 0 ... h8 = 63).
+// Constant tables of positional_value, indexed by square (a1 = 0 ... h8 = 63). The knight and
+// bishop tables are in board/minor_squares.h: make and unmake keep their sums in the record.
 #pragma once
-#include <array>
 #include <cstdint>
+#include "board/minor_squares.h"
+#include "board/square_tables.h"
 #include "board/tables.h"
 #include "board/types.h"
-
-typedef std::array<int8_t, 64> Square_Table;
-typedef std::array<int16_t, 64> Square_Table16;
-
-// The grids below are written the way a board is read, rank 8 in the first row and the a-file
-// on the left; grid index (7 - rank) * 8 + file is square ^ 56. Mirroring a white table for
-// black (same file, rank r <-> 9 - r) is the same index exchange.
-template <typename Table>
-constexpr Table flip_ranks(const Table& t) {
-  Table r{};
-  for (int s = 0; s < 64; ++s) r[s] = t[s ^ 56];
-  return r;
-}
-
-template <typename Table>
-constexpr Table from_grid(const Table& grid) { return flip_ranks(grid); }
-
-template <typename Table>
-constexpr Table mirror_for_black(const Table& white) { return flip_ranks(white); }
 
 inline constexpr Square_Table white_king_end = from_grid(Square_Table{
     0, 0, 0, 0, 0, 0, 0, 0,
@@ -111,40 +94,6 @@ inline constexpr Square_Table16 white_passed_pawn = from_grid(Square_Table16{
      0,  0,  0,  0,  0,  0,  0,  0,
 });
 inline constexpr Square_Table16 black_passed_pawn = mirror_for_black(white_passed_pawn);
-
-// The bishop tables are not mirrors of each other: white also rewards h5, h6 and h7.
-inline constexpr Square_Table white_bishop_square = from_grid(Square_Table{
-    10,  0,  0,  0,  0,  0,  0, 10,
-     0, 13, 11, 11, 11, 11, 13, 10,
-     0, 11, 12, 12, 12, 12, 11, 10,
-     0, 12, 13, 14, 14, 13, 12, 10,
-     0, 12, 13, 14, 14, 13, 12,  0,
-     0, 11, 12, 12, 12, 12, 11,  0,
-     0, 13, 11, 11, 11, 11, 13,  0,
-    10,  0,  0,  0,  0,  0,  0, 10,
-});
-inline constexpr Square_Table black_bishop_square = from_grid(Square_Table{
-    10,  0,  0,  0,  0,  0,  0, 10,
-     0, 13, 11, 11, 11, 11, 13,  0,
-     0, 11, 12, 12, 12, 12, 11,  0,
-     0, 12, 13, 14, 14, 13, 12,  0,
-     0, 12, 13, 14, 14, 13, 12,  0,
-     0, 11, 12, 12, 12, 12, 11,  0,
-     0, 13, 11, 11, 11, 11, 13,  0,
-    10,  0,  0,  0,  0,  0,  0, 10,
-});
-
-inline constexpr Square_Table white_knight_square = from_grid(Square_Table{
-    11, 11, 11, 11, 11, 11, 11, 11,
-    11, 12, 12, 12, 12, 12, 12, 11,
-    11, 12, 13, 13, 13, 13, 12, 11,
-    11, 12, 13, 14, 14, 13, 12, 11,
-     0, 11, 12, 13, 13, 12, 11,  0,
-     0, 11, 12, 12, 12, 12, 11,  0,
-     0, 11, 11, 11, 11, 11, 11,  0,
-     0,  0,  0,  0,  0,  0,  0,  0,
-});
-inline constexpr Square_Table black_knight_square = mirror_for_black(white_knight_square);
 
 // Squares of the same file strictly above (up) or below (down) the square: the board's
 // north and south rays under the names the evaluation reads them by.

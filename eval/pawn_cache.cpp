@@ -1,7 +1,7 @@
 #include "eval/pawn_cache.h"
 
 #include "eval/eval_tables.h"
-#include "eval/square_walk.h"
+#include "board/square_tables.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "board/tables.h"
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
-#include "eval/minor_squares.h"
 #include "eval/pawn_cache.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "board/bitboard.h"
 #include "board/make_move.h"
+#include "board/minor_squares.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
-#include "eval/minor_squares.h"
 #include "fuzz/support.h"
 #include "uci/fen.h"
 #include "uci/position.h"
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (refused) fuzz_fault("the text of a generated move was refused", where);
   Bitboard reference = b;
-  if (b.colour_move == 1)
+  if (b.colour_move == WHITE)
     make_move_white(undo_stack, reference, expected, 0, list);
   else
     make_move_black(undo_stack, reference, expected, 0, list);

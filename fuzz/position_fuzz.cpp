@@ -6,9 +6,10 @@
 #include <string>
 
 #include "board/bitboard.h"
+#include "board/minor_squares.h"
 #include "board/zobrist.h"
-#include "eval/minor_squares.h"
 #include "fuzz/support.h"
+#include "search/search_state.h"
 #include "uci/fen.h"
 #include "uci/position.h"
 

@@ -1,4 +1,3 @@
-#include "eval/minor_squares.h"
 #include "fuzz/support.h"
 
 #include <cstdio>
@@ -6,6 +5,7 @@
 #include <unistd.h>
 
 #include "board/make_move.h"
+#include "board/minor_squares.h"
 #include "board/movegen.h"
 #include "diag/checks.h"
 
@@ -105,7 +105,7 @@ std::string fen_line(const Bitboard& b) {
     if (gap) fen += static_cast<char>('0' + gap);
     if (rank) fen += '/';
   }
-  fen += b.colour_move == 1 ? " w " : " b ";
+  fen += b.colour_move == WHITE ? " w " : " b ";
   std::string rights;
   if (b.castling_K) rights += 'K';
   if (b.castling_Q) rights += 'Q';
@@ -156,7 +156,7 @@ bool reaches(const Bitboard& b, unsigned piece, int from, int to) {
 }  // namespace
 
 const char* move_fault(const Bitboard& b, Move m) {
-  const bool white = b.colour_move == 1;
+  const bool white = b.colour_move == WHITE;
   const uint8_t(&own)[64] = white ? b.white_name_from_coord : b.black_name_from_coord;
   const uint8_t(&enemy)[64] = white ? b.black_name_from_coord : b.white_name_from_coord;
   const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
@@ -232,14 +232,14 @@ void check_generated_moves(Bitboard& b) {
     move_text(list.moves[i], text);
     if (shaped)
       if (const char* why = move_fault(b, list.moves[i])) fuzz_fault(why, fen_line(b) + " moves " + text);
-    if (b.colour_move == 1)
+    if (b.colour_move == WHITE)
       make_move_white(undo_stack, b, i, 1, list);
     else
       make_move_black(undo_stack, b, i, 1, list);
     if (shaped && !well_formed(b)) fuzz_fault("make leaves the record out of shape", fen_line(before) + " moves " + text);
     if (b.value_minor_squares != static_cast<int16_t>(before.value_minor_squares - minor_square_sum(before) + minor_square_sum(b)))
       fuzz_fault("make misses a change of the knight and bishop square sums", fen_line(before) + " moves " + text);
-    if (before.colour_move == 1)
+    if (before.colour_move == WHITE)
       unmake_move_white(undo_stack, b, i, 1, list);
     else
       unmake_move_black(undo_stack, b, i, 1, list);

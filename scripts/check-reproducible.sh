@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds one commit (default HEAD) twice, in two unrelated directories, with
-# the linux32, linux64 and win64 presets, and compares the shipped programs
+# the linux32, linux64, arm64 and win64 presets, and compares the shipped programs
 # byte for byte. Exit status 0 when every program is identical.
 #   scripts/check-reproducible.sh [COMMIT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rev=${1:-HEAD}
-presets=(linux32 linux64 win64)
-programs=(zorva zorva64 zorva-perft zorva-bench zorva64.exe zorva-perft.exe zorva-bench.exe
+presets=(linux32 linux64 arm64 win64)
+programs=(zorva zorva64 zorva-arm64 zorva-perft zorva-bench zorva64.exe zorva-perft.exe zorva-bench.exe
           zorva-launch.exe)
 jobs=${JOBS:-$(nproc)}
 

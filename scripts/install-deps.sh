@@ -34,9 +34,18 @@ fuzzer_works() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' -fsanitize=fuzzer,address,undefined
 }
 
+# The arm64 build: clang with Debian's arm64 cross libraries and binutils (g++-aarch64-linux-gnu
+# would remove g++-multilib), run under qemu.
+arm64_works() {
+  builds 0 clang++ '#include <string>
+int main() { return std::string("ok").size() == 2 ? 0 : 1; }' --target=aarch64-linux-gnu -O2 -fPIE -static-pie -flto
+}
+
 { gxx_works -m32 && gxx_works -m32 -static; } || missing+=(g++-multilib)
 gxx_works -static || missing+=(g++)
 fuzzer_works || missing+=(clang libclang-rt-dev)
+arm64_works || missing+=(clang binutils-aarch64-linux-gnu libstdc++-12-dev-arm64-cross)
+have qemu-aarch64-static || missing+=(qemu-user-static)
 have x86_64-w64-mingw32-g++ || missing+=(g++-mingw-w64-x86-64)
 have wine || missing+=(wine)
 [ -x /usr/lib/wine/wine64 ] || have wine64 || missing+=(wine64)

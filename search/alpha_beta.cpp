@@ -2,11 +2,11 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
+#include "eval/eval.h"
 #include "hash/hash.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "uci/input_poll.h"
-#include "uci/position.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void pass_move(Bitboard& b, uint8_t ply) {
   b.taking_passage_yes = 0;
   b.taking_passage_x = 0;
   b.taking_passage_y = 0;
-  b.colour_move ^= 1;
+  b.colour_move = other_colour(b.colour_move);
   // The reply's repetition test reads the position it stands in.
   key_path[ply + 1] = b.hash_key;
 }
@@ -56,7 +56,7 @@ void restore_after_pass(Bitboard& b, Search_State& state, const Passed_State& sa
   b.taking_passage_x = saved.taking_passage_x;
   b.taking_passage_y = saved.taking_passage_y;
   state.nodes = saved.nodes;
-  b.colour_move ^= 1;
+  b.colour_move = other_colour(b.colour_move);
 }
 
 bool null_move_allowed(const Search_State& state, uint8_t depth, int r, uint8_t pv, int32_t last_kind,

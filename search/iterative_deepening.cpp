@@ -1,4 +1,4 @@
-#include "eval/minor_squares.h"
+#include "board/minor_squares.h"
 #include "search/iterative_deepening.h"
 
 #include <cstring>
@@ -13,7 +13,7 @@ namespace {
 
 // Makes the first legal root move the whole line; 0 when the root has none.
 uint8_t play_first_legal_move(Bitboard& b) {
-  Move m = b.colour_move == 1 ? First_Legal_White(b) : First_Legal_Black(b);
+  Move m = b.colour_move == WHITE ? First_Legal_White(b) : First_Legal_Black(b);
   if (m == 0) return 0;
   PV_Line& line = pv_table.best_line;
   line.move[0] = m;
@@ -59,7 +59,7 @@ void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
       timer_start();
       const PV_Line previous = pv_table.best_line;
       const uint8_t depth = static_cast<uint8_t>(j);
-      int32_t score = b.colour_move == 1 ? Root_White(root_info, b, -INFINITE_SCORE, INFINITE_SCORE, depth)
+      int32_t score = b.colour_move == WHITE ? Root_White(root_info, b, -INFINITE_SCORE, INFINITE_SCORE, depth)
                                          : Root_Black(root_info, b, -INFINITE_SCORE, INFINITE_SCORE, depth);
       timer_stop();
       double elapsed = elapsed_seconds();
@@ -80,6 +80,6 @@ void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
     }
   }
   print_bestmove(have_move);
-  Test_Best_Move(b, key);
+  Test_Best_Move(b, key, root_info.best_from, root_info.best_to, pv_table.best_line.move[0]);
   close_trace_file();
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include "board/move.h"
 #include "board/types.h"
-#include "search/history.h"
+#include "board/movegen.h"
 
 // Killers are read and written by alpha-beta nodes, all below MAX_PLY.
 constexpr int KILLER_PLIES = MAX_PLY + 1;
@@ -36,5 +36,5 @@ void next_in_order(Move_List& list, Move_Order& order, int i);
 int killer_start(const Move_List& list);
 void place_killers(Move_List& list, uint8_t ply, int start);
 void update_killers(uint8_t ply, Move move);
-// colour 1 = white (history_white), 0 = black; i = index of the cut-off move.
+// colour: WHITE or BLACK, whose history table is updated; i = index of the cut-off move.
 void update_history(uint8_t colour, const Move_List& list, int i, uint8_t depth, uint8_t ply);

@@ -14,11 +14,6 @@ U64 save_slot;
 constexpr int32_t PRUNE_PAWNS = 160, PRUNE_MINORS = 500, PRUNE_ROOKS = 700;
 }  // namespace
 
-int32_t static_score(const Bitboard& b) {
-  return positional_value(b) + static_cast<int32_t>(b.value_white_material) -
-         static_cast<int32_t>(b.value_black_material);
-}
-
 // Shared entry of both colours: the stop test, the safety poll and the leaf cases. Returns
 // true when the node ends at once with its stand-pat value.
 static inline bool quiescence_leaf(const Bitboard& b, uint8_t ply, uint8_t pv, int32_t& sp) {

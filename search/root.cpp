@@ -84,7 +84,7 @@ int32_t Root_White(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
       }
     }
     ++number;
-    print_root_info(1, PV_best_point, info.nodes, depth, best);
+    print_root_info(WHITE, PV_best_point, info.nodes, depth, best);
     info.finished = 1;
     legal = 1;
   }
@@ -162,7 +162,7 @@ int32_t Root_Black(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
       }
     }
     ++number;
-    print_root_info(0, PV_best_point, info.nodes, depth, best);
+    print_root_info(BLACK, PV_best_point, info.nodes, depth, best);
     info.finished = 1;
     legal = 1;
   }

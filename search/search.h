@@ -19,6 +19,3 @@ int32_t Root_Black(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
 // The first legal move of the side to move in generation order, 0 when there is none.
 Move First_Legal_White(Bitboard& b);
 Move First_Legal_Black(Bitboard& b);
-
-// Static score: positional part plus the material balance.
-int32_t static_score(const Bitboard& b);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 Search_State search_state;
+U64 game_keys[GAME_KEYS_SIZE];
+uint16_t game_count;
 U64 key_path[KEY_PATH_SIZE];
 PV_Table pv_table;
 Root_Info root_info;

@@ -42,6 +42,13 @@ constexpr uint16_t POLL_INTERVAL = 50000;
 // takes some 2 to 3 seconds for them in either program, 8 in the sanitizer build.
 constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 24;
 
+// The game record: the key of every position of the game, game_keys[0] the position line's own
+// and game_keys[game_count] the root's. The position command writes it; the repetition test
+// reads it for the plies near the root.
+constexpr int GAME_KEYS_SIZE = 1000;
+extern U64 game_keys[GAME_KEYS_SIZE];
+extern uint16_t game_count;
+
 // A node below MAX_PLY writes key_path[ply + 1] for its replies.
 constexpr int KEY_PATH_SIZE = MAX_PLY + 1;
 // A line ends at a leaf, at most MAX_PLY moves from the root.

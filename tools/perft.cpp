@@ -14,7 +14,7 @@ namespace {
 
 // Root: the same walk, with a count per legal move in generation order.
 uint64_t perft_root(Bitboard& b, int depth) {
-  const bool white = b.colour_move != 0;
+  const bool white = b.colour_move == WHITE;
   Move_List list;
   generate_moves(list, b);
   uint64_t total = 0;

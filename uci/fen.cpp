@@ -78,8 +78,8 @@ void read_fen(const std::string& line, Bitboard& b) {
 
   skip_blanks(cur);
   if (cur.here() == END_OF_LINE) return;
-  if (cur.here() == 'w') b.colour_move = 1;
-  if (cur.here() == 'b') b.colour_move = 0;
+  if (cur.here() == 'w') b.colour_move = WHITE;
+  if (cur.here() == 'b') b.colour_move = BLACK;
 
   cur.i += 2;
   for (int c = cur.here(); c != ' ' && c != END_OF_LINE; c = cur.here()) {

@@ -6,7 +6,7 @@
 
 #include "hash/hash.h"
 #include "search/iterative_deepening.h"
-#include "uci/position.h"
+#include "search/search_state.h"
 #include "uci/text.h"
 
 Go_Limits go_limits;
@@ -56,7 +56,7 @@ void compute_limits(const Go_Limits& limits, const Bitboard& b, uint16_t count, 
   } else {
     int moves_left = 60 - count / 2;
     if (moves_left < 20) moves_left = 20;
-    if (b.colour_move == 1)
+    if (b.colour_move == WHITE)
       time_budget = limits.winc * 0.2 + limits.wtime / moves_left;
     else
       time_budget = limits.binc * 0.2 + limits.btime / moves_left;

@@ -5,11 +5,9 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
+#include "search/search_state.h"
 #include "uci/fen.h"
 #include "uci/text.h"
-
-U64 game_keys[GAME_KEYS_SIZE];
-uint16_t game_count;
 
 const char START_LINE[] = "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
 
@@ -50,7 +48,7 @@ void play_move_text(const char move[4], int promotion, Bitboard& b) {
       return reject_move();
     i = k;
   }
-  if (b.colour_move == 1)
+  if (b.colour_move == WHITE)
     make_move_white(undo_stack, b, i, 0, list);
   else
     make_move_black(undo_stack, b, i, 0, list);

@@ -1,12 +1,9 @@
-// The position command: sets up a game position and records the key of every position in it.
+// The position command: sets up a game position and records the key of every position in it
+// (the game record, search/search_state.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include "board/bitboard.h"
-
-constexpr int GAME_KEYS_SIZE = 1000;
-extern U64 game_keys[GAME_KEYS_SIZE];
-extern uint16_t game_count;
 
 extern const char START_LINE[];
 

@@ -83,7 +83,7 @@ void print_root_info(uint8_t side, const PV_Line& line, U64 nodes, uint8_t depth
   out.add_number(depth);
   out.add(" seldepth ");
   out.add_number(line.length);
-  add_score(out, side == 1 ? score : -score, line.length);
+  add_score(out, side == WHITE ? score : -score, line.length);
   out.add(" nodes ");
   out.add_number(low_32_bits(nodes));
   if (std::llabs(line.score_move) == std::llabs(score)) {
@@ -125,7 +125,7 @@ void print_iteration_info(const Bitboard& b, uint8_t depth, U64 nodes, double se
   out.add_number(depth);
   out.add(" seldepth ");
   out.add_number(line.length);
-  int32_t shown = b.colour_move == 1 ? score : -score;
+  int32_t shown = b.colour_move == WHITE ? score : -score;
   add_score(out, shown, line.length);
   mate_found = (shown > MATE_THRESHOLD || shown < -MATE_THRESHOLD) ? 1 : 0;
   out.add(" nodes ");

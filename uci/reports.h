@@ -6,7 +6,7 @@
 #include "search/search_state.h"
 
 void print_currmove(const Move_List& list, int index, uint8_t number, uint8_t depth);
-// side 1 = white to move at the root, 0 = black; score from white's point of view.
+// side: WHITE or BLACK, to move at the root; score from white's point of view.
 void print_root_info(uint8_t side, const PV_Line& line, U64 nodes, uint8_t depth, int32_t score);
 void print_iteration_info(const Bitboard& b, uint8_t depth, U64 nodes, double seconds, int32_t score,
                           uint8_t& mate_found);

@@ -3,12 +3,12 @@
 
 Checks SHA256SUMS against the files, unpacks the Linux .tar.gz and the
 Windows .zip into a temporary directory, checks what each holds, and runs
-every engine from there, its working directory elsewhere, for uci, isready,
-a short search and quit. The Linux programs run in an empty environment and
+every engine from there (the ARM one under qemu), its working directory
+elsewhere, for uci, isready, a short search and quit. The Linux programs run in an empty environment and
 must be static (no program interpreter); the Windows one runs under Wine
-through the launcher from the archive, as a Wine user would start it. The
-.deb must hold the files a Debian package needs, its programs the archive's
-bytes, and lintian must report no error and no warning on it. The web .zip
+through the launcher from the archive, as a Wine user would start it. Each
+.deb (amd64, arm64) must hold the files a Debian package needs, its programs
+the archive's bytes, and lintian must report no error and no warning on it. The web .zip
 must hold the page, both engine builds and the third-party files with their
 licenses (the browser tests run the same files from the build tree).
 """
@@ -27,12 +27,15 @@ import threading
 import zipfile
 
 TEXTS = {"README.md", "GUI-USERS.txt", "COPYING"}
-LINUX_FILES = {"zorva", "zorva64", "zorva-perft", "zorva-bench"} | TEXTS
+LINUX_FILES = {"zorva", "zorva64", "zorva-arm64", "zorva-perft", "zorva-bench"} | TEXTS
 WINDOWS_FILES = {"zorva64.exe", "zorva-launch.exe", "zorva-perft.exe", "zorva-bench.exe"} | TEXTS
 DEB_DOCS = {f"usr/share/doc/zorva/{name}"
             for name in TEXTS | {"copyright", "changelog.gz"}} | {
     "usr/share/man/man6/zorva.6.gz", "usr/share/lintian/overrides/zorva"}
-DEB_FILES = {"usr/games/zorva", "usr/games/zorva64", "usr/share/man/man6/zorva64.6.gz"} | DEB_DOCS
+DEB_FILES = {
+    "amd64": {"usr/games/zorva", "usr/games/zorva64", "usr/share/man/man6/zorva64.6.gz"} | DEB_DOCS,
+    "arm64": {"usr/games/zorva-arm64", "usr/share/man/man6/zorva-arm64.6.gz"} | DEB_DOCS,
+}
 WEB_FILES = {"README.md", "COPYING", "index.html", "app.js", "engine-link.js", "uci-text.js", "style.css"} | {
     f"engine/{name}" for name in ("client.js", "worker.js", "zorva.js", "zorva.wasm",
                                   "zorva-async.js", "zorva-async.wasm")} | {
@@ -160,14 +163,14 @@ class Session:
             return None
 
 
-def check_deb(deb, linux_dir, into):
+def check_deb(deb, wanted, linux_dir, into):
     """The package's files, its programs against the archive's, then lintian."""
     subprocess.run(["dpkg-deb", "-x", deb, into], check=True)
     names = {os.path.relpath(os.path.join(d, f), into)
              for d, _, files in os.walk(into) for f in files}
-    if names != DEB_FILES:
-        fail(f"{os.path.basename(deb)} holds {sorted(names)}, expected {sorted(DEB_FILES)}")
-    for name in sorted(DEB_FILES):
+    if names != wanted:
+        fail(f"{os.path.basename(deb)} holds {sorted(names)}, expected {sorted(wanted)}")
+    for name in sorted(wanted):
         if name.startswith("usr/games/"):
             with open(os.path.join(into, name), "rb") as a, \
                     open(os.path.join(linux_dir, os.path.basename(name)), "rb") as b:
@@ -234,14 +237,16 @@ def main():
     p.add_argument("--wine", default=shutil.which("wine64") or "/usr/lib/wine/wine64",
                    help="Wine loader for 64-bit programs")
     p.add_argument("--wineprefix")
+    p.add_argument("--qemu", default=shutil.which("qemu-aarch64-static") or "qemu-aarch64-static",
+                   help="runs the ARM program")
     p.add_argument("--timeout", type=float, default=60)
     args = p.parse_args()
 
     tgz = the_one(args.dist, "-linux.tar.gz")
     zipped = the_one(args.dist, "-windows.zip")
-    deb = the_one(args.dist, ".deb")
+    debs = {arch: the_one(args.dist, f"_{arch}.deb") for arch in DEB_FILES}
     web = the_one(args.dist, "-web.zip")
-    check_sums(args.dist, [tgz, zipped, deb, web])
+    check_sums(args.dist, [tgz, zipped, *debs.values(), web])
     print("ok   SHA256SUMS")
 
     with tempfile.TemporaryDirectory(prefix="zorva-dist-") as tmp:
@@ -259,10 +264,13 @@ def main():
             if has_interpreter(os.path.join(linux_dir, name)):
                 fail(f"{name} needs a dynamic loader: not statically linked")
         print("ok   Linux programs are static")
-        check_deb(deb, linux_dir, os.path.join(tmp, "deb"))
+        for arch, deb in debs.items():
+            check_deb(deb, DEB_FILES[arch], linux_dir, os.path.join(tmp, f"deb-{arch}"))
 
         for engine in ("zorva", "zorva64"):
             run_engine(engine, [os.path.join(linux_dir, engine)], {}, True, args.timeout)
+        run_engine("zorva-arm64 (qemu)", [args.qemu, os.path.join(linux_dir, "zorva-arm64")], {},
+                   True, args.timeout)
         run_perft("zorva-perft", [os.path.join(linux_dir, "zorva-perft"), "3"], {}, tmp,
                   args.timeout)
 

@@ -106,7 +106,8 @@ class Runner:
 
     def command(self, case):
         if self.platform == "linux":
-            return [os.path.abspath(self.args.program)]
+            emulator = [self.args.emulator] if self.args.emulator else []
+            return emulator + [os.path.abspath(self.args.program)]
         use_launcher = case.launcher if case.launcher is not None else self.args.launch_all
         if use_launcher and not self.args.launcher:
             raise RuntimeError("case needs --launcher")
@@ -288,6 +289,7 @@ def main(argv=None):
     p.add_argument("--program", help="program under test")
     p.add_argument("--platform", choices=PLATFORMS, default="linux")
     p.add_argument("--cases", default=os.path.join(here, "cases.py"))
+    p.add_argument("--emulator", help="Linux: runs the program, a cross build's (qemu)")
     p.add_argument("--wine", default="wine64", help="Wine loader for 64-bit programs")
     p.add_argument("--wineprefix")
     p.add_argument("--wineserver")

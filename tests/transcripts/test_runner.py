@@ -51,9 +51,9 @@ class RunnerTest(unittest.TestCase):
         cls.dir.cleanup()
 
     def runner(self, platform="linux"):
-        args = types.SimpleNamespace(program=self.program, platform=platform, wine="wine64",
-                                     wineprefix=None, launcher=None, launch_all=False,
-                                     keep=False)
+        args = types.SimpleNamespace(program=self.program, platform=platform, emulator=None,
+                                     wine="wine64", wineprefix=None, launcher=None,
+                                     launch_all=False, keep=False)
         return rt.Runner(args)
 
     def run_case(self, **fields):

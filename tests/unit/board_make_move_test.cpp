@@ -44,12 +44,12 @@ TEST(BoardMakeMove, CastlingRightsFollowKingsRooksAndRookCaptures) {
 TEST(BoardMakeMove, DoubleStepSetsTargetAndTheReplyLeavesItStale) {
   Bitboard b = board_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   ASSERT_TRUE(play(b, "e2e4"));  // set although no black pawn can take
-  EXPECT_EQ(b.colour_move, 0);
+  EXPECT_EQ(b.colour_move, BLACK);
   EXPECT_EQ(b.taking_passage_yes, 1);
   EXPECT_EQ(b.taking_passage_x, 4);
   EXPECT_EQ(b.taking_passage_y, 2);
   ASSERT_TRUE(play(b, "g8f6"));
-  EXPECT_EQ(b.colour_move, 1);
+  EXPECT_EQ(b.colour_move, WHITE);
   EXPECT_EQ(b.taking_passage_yes, 0);
   EXPECT_EQ(b.taking_passage_x, 4);
   EXPECT_EQ(b.taking_passage_y, 2);

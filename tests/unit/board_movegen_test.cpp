@@ -6,8 +6,8 @@
 #include <set>
 
 #include "board/bits.h"
+#include "board/movegen.h"
 #include "board_support.h"
-#include "search/history.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST_F(BoardMoveGen, CastlingNeedsRightEmptySquaresAndSafeKingPath) {
   for (const Castle_Case& c : cases) {
     Bitboard b = board_from_fen(c.fen);
     Move_List list = all_moves(b);
-    const bool white = b.colour_move;
+    const bool white = b.colour_move == WHITE;
     const int q = find_move(list, white ? "e1c1" : "e8c8"), k = find_move(list, white ? "e1g1" : "e8g8");
     EXPECT_EQ(q >= 0, c.queen_side) << c.fen;
     EXPECT_EQ(k >= 0, c.king_side) << c.fen;
@@ -194,7 +194,7 @@ TEST_F(BoardMoveGen, EnPassantAfterADoubleStep) {
 
     // The victim leaves every set and name array; its side loses exactly a pawn.
     const int victim = c.double_step[2] - 'a' + 8 * (c.double_step[3] - '1');
-    const bool white_captures = b.colour_move;
+    const bool white_captures = b.colour_move == WHITE;
     const uint16_t before = white_captures ? b.value_black_material : b.value_white_material;
     ASSERT_TRUE(play(b, c.captures[0]));
     EXPECT_FALSE(b.all_piece & (U64(1) << victim));
@@ -253,14 +253,14 @@ TEST_F(BoardMoveGen, ListStopsAtItsCapacity) {
     // lowest queen's first.
     std::set<Move> distinct(list.moves, list.moves + list.end_list);
     EXPECT_EQ(distinct.size(), size_t(MOVE_LIST_LIMIT));
-    const U64 queens = b.colour_move ? b.white_piece[QUEEN] : b.black_piece[QUEEN];
+    const U64 queens = b.colour_move == WHITE ? b.white_piece[QUEEN] : b.black_piece[QUEEN];
     EXPECT_EQ(move_from(list.moves[0]), unsigned(lowest_square(queens)));
     for (int i = 0; i < list.end_list; ++i) {
       EXPECT_EQ(move_piece(list.moves[i]), QUEEN);
       EXPECT_FALSE(b.all_piece & (U64(1) << move_to(list.moves[i])));
     }
     // A full list takes nothing more and its counter does not wrap.
-    if (b.colour_move)
+    if (b.colour_move == WHITE)
       generate_quiet_white(list, b);
     else
       generate_quiet_black(list, b);
@@ -281,7 +281,7 @@ TEST_F(BoardMoveGen, PawnsOnTheEdgeRanksAndNoKing) {
   // From rank 1 a pawn steps forward but captures nothing; on rank 8 it has no move.
   EXPECT_EQ(pawn_moves, (Texts{"a1a2", "h1h2"}));
 
-  b.colour_move = 0;
+  b.colour_move = BLACK;
   list = all_moves(b);
   pawn_moves.clear();
   for (int i = 0; i < list.end_list; ++i)
@@ -295,7 +295,7 @@ TEST_F(BoardMoveGen, PawnsOnTheEdgeRanksAndNoKing) {
   EXPECT_EQ(list.end_captures, 1);  // a1xa8
   EXPECT_EQ(list.end_list, 1 + 25);
   for (int i = 0; i < list.end_list; ++i) EXPECT_EQ(move_piece(list.moves[i]), ROOK);
-  kingless.colour_move = 0;
+  kingless.colour_move = BLACK;
   list = all_moves(kingless);
   for (int i = 0; i < list.end_list; ++i) EXPECT_EQ(move_piece(list.moves[i]), ROOK);
 }

@@ -80,7 +80,7 @@ void walk(Bitboard& b, int depth, uint8_t ply, const std::string& path, int& fai
     const uint8_t colour = b.colour_move;
     const std::string here = path + " " + text_of(list.moves[i]);
     bool legal;
-    if (colour) {
+    if (colour == WHITE) {
       make_move_white(undo_stack, b, i, ply, list);
       legal = !king_check_white(b);
     } else {
@@ -94,7 +94,7 @@ void walk(Bitboard& b, int depth, uint8_t ply, const std::string& path, int& fai
     if (b.hash_key != full.hash_key) ++failures;
     // The illegal moves are made and taken back too, as the search does.
     if (legal) walk(b, depth - 1, static_cast<uint8_t>(ply + 1), here, failures);
-    if (colour)
+    if (colour == WHITE)
       unmake_move_white(undo_stack, b, i, ply, list);
     else
       unmake_move_black(undo_stack, b, i, ply, list);

@@ -5,10 +5,10 @@
 
 #include "board/bitboard.h"
 #include "board/make_move.h"
+#include "board/minor_squares.h"
 #include "board/move.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
-#include "eval/minor_squares.h"
 #include "uci/fen.h"
 
 // A position as the search meets it: material recounted and the full key computed.
@@ -55,7 +55,7 @@ inline bool play(Bitboard& b, const std::string& text) {
   const int i = find_move(list, text);
   if (i < 0) return false;
   const uint8_t colour = b.colour_move;
-  if (colour)
+  if (colour == WHITE)
     make_move_white(undo_stack, b, i, 0, list);
   else
     make_move_black(undo_stack, b, i, 0, list);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "diag/checks.h"
-#include "search/search_state.h"
 #include "uci/fen.h"
 #include "uci/position.h"
 
@@ -70,16 +69,12 @@ TEST(Checks, DeepeningAndBestMoveChecks) {
   Test_Deepening(b, 100, 42);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR test_eval != bitboard->eval(in Iterative_Deepening)\n");
 
-  pv_table.best_line.move[0] = pack_move(0, MOVE_QUIET, 12, 28, 1);  // e2e4
-  root_info.best_from = 12;
-  root_info.best_to = 28;
+  const Move e2e4 = pack_move(0, MOVE_QUIET, 12, 28, 1);
   testing::internal::CaptureStdout();
-  Test_Best_Move(b, 42);
+  Test_Best_Move(b, 42, 12, 28, e2e4);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  root_info.best_from = 11;
-  root_info.best_to = 27;
   testing::internal::CaptureStdout();
-  Test_Best_Move(b, 41);
+  Test_Best_Move(b, 41, 11, 27, e2e4);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "\nERROR HESH Test_Deepening(in Iterative_Deepening) \n"
             "ERROR from(in Iterative_Deepening)\n"

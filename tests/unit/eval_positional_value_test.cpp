@@ -11,7 +11,7 @@
 #include "board/bitboard.h"
 #include "board_support.h"
 #include "eval/eval.h"
-#include "eval/minor_squares.h"
+#include "board/minor_squares.h"
 #include "eval_reference.h"
 #include "uci/fen.h"
 
@@ -84,7 +84,7 @@ Bitboard flipped(const Bitboard& b) {
   }
   f.value_white_material = b.value_black_material;
   f.value_black_material = b.value_white_material;
-  f.colour_move = b.colour_move ^ 1;
+  f.colour_move = other_colour(b.colour_move);
   return f;
 }
 
@@ -329,15 +329,15 @@ TEST(PositionalValueMatchesReference, PlayedOutGames) {
       std::vector<int> legal;
       for (int i = 0; i < list.end_list; ++i) {
         Bitboard after = b;
-        if (b.colour_move)
+        if (b.colour_move == WHITE)
           make_move_white(undo_stack, after, i, 0, list);
         else
           make_move_black(undo_stack, after, i, 0, list);
-        if (!(b.colour_move ? king_check_white(after) : king_check_black(after))) legal.push_back(i);
+        if (!(b.colour_move == WHITE ? king_check_white(after) : king_check_black(after))) legal.push_back(i);
       }
       if (legal.empty()) break;
       const int i = legal[rng() % legal.size()];
-      if (b.colour_move)
+      if (b.colour_move == WHITE)
         make_move_white(undo_stack, b, i, 0, list);
       else
         make_move_black(undo_stack, b, i, 0, list);

@@ -73,7 +73,7 @@ Bitboard random_placement(Random& r) {
   if (ep == 1) {
     b.taking_passage_yes = 1;
     b.taking_passage_x = static_cast<uint8_t>(r.below(8));
-    b.taking_passage_y = static_cast<uint8_t>(r.below(2) ? (b.colour_move ? 5 : 2) : r.below(8));
+    b.taking_passage_y = static_cast<uint8_t>(r.below(2) ? (b.colour_move == WHITE ? 5 : 2) : r.below(8));
   } else if (ep == 2) {
     b.taking_passage_yes = 1;
     b.taking_passage_x = b.taking_passage_y = 255;
@@ -304,7 +304,7 @@ TEST_F(FastVsReference, PlayedOutGames) {
       std::vector<int> legal;
       for (int i = 0; i < list.end_list; ++i) {
         Bitboard t = b;
-        if (b.colour_move) {
+        if (b.colour_move == WHITE) {
           make_move_white(undo_stack, t, i, 0, list);
           if (!reference::king_check_white(t)) legal.push_back(i);
         } else {

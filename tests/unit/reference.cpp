@@ -4,8 +4,8 @@
 
 #include "board/bits.h"
 #include "board/gen_common.h"
+#include "board/movegen.h"
 #include "board/tables.h"
-#include "search/history.h"
 
 namespace reference {
 
@@ -428,7 +428,7 @@ void make_move_white(Undo undo[], Bitboard& b, int index, uint8_t ply, const Mov
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
   save_undo(undo[ply], b);
-  b.colour_move = 0;
+  b.colour_move = BLACK;
   b.taking_passage_yes = 0;
   switch (k) {
     case MOVE_QUIET:
@@ -495,7 +495,7 @@ void make_move_black(Undo undo[], Bitboard& b, int index, uint8_t ply, const Mov
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
   save_undo(undo[ply], b);
-  b.colour_move = 1;
+  b.colour_move = WHITE;
   b.taking_passage_yes = 0;
   switch (k) {
     case MOVE_QUIET:
@@ -560,7 +560,7 @@ void unmake_move_white(Undo undo[], Bitboard& b, int index, uint8_t ply, const M
   const Move m = list.moves[index];
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
-  b.colour_move = 1;
+  b.colour_move = WHITE;
   restore_undo(undo[ply], b);
   switch (k) {
     case MOVE_QUIET:
@@ -610,7 +610,7 @@ void unmake_move_black(Undo undo[], Bitboard& b, int index, uint8_t ply, const M
   const Move m = list.moves[index];
   const unsigned x = move_captured(m), k = move_kind(m), p = move_piece(m);
   const int f = static_cast<int>(move_from(m)), t = static_cast<int>(move_to(m));
-  b.colour_move = 0;
+  b.colour_move = BLACK;
   restore_undo(undo[ply], b);
   switch (k) {
     case MOVE_QUIET:

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "board/make_move.h"
+#include "board/minor_squares.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
-#include "eval/minor_squares.h"
+#include "eval/eval.h"
 #include "hash/hash.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -43,7 +44,7 @@ constexpr int32_t INF = INFINITE_SCORE;
 // Makes the move from-to of the side to move at `ply` as a search node would.
 void play(int from, int to, uint8_t ply) {
   Move_List list;
-  const bool white = bitboard.colour_move == 1;
+  const bool white = bitboard.colour_move == WHITE;
   if (white) {
     generate_captures_white(list, bitboard);
     generate_quiet_white(list, bitboard);

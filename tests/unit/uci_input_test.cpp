@@ -101,18 +101,18 @@ TEST(ComputeLimits, WorkedBudgets) {
     uint8_t depth_limit;
     double time_budget;
   } cases[] = {
-      {"go depth 6 wtime 1000", 1, 0, 6, -1},
-      {"go depth 0", 1, 0, 0, -1},
-      {"go depth 256", 1, 0, 0, -1},
-      {"go infinite wtime 1000", 1, 0, 50, -1},
-      {"go movetime 3000", 1, 0, 50, 1.0},
-      {"go movetime 3000", 0, 0, 50, 1.0},
-      {"go wtime 60000 btime 60000", 1, 0, 50, 1.0 / 3},
-      {"go wtime 60000 btime 60000", 1, 100, 50, 1.0},
-      {"go wtime 60000 btime 60000", 1, 41, 50, 60.0 / 40 / 3},  // 60 - 41 / 2 = 40 moves left
-      {"go wtime 300000 winc 2000", 1, 20, 50, (0.4 + 6) / 3},
-      {"go wtime 1000 btime 90000 binc 1000", 0, 0, 50, (0.2 + 1.5) / 3},
-      {"go btime 60000", 1, 0, 50, (0.0 + (-1.0) / 60) / 3},
+      {"go depth 6 wtime 1000", WHITE, 0, 6, -1},
+      {"go depth 0", WHITE, 0, 0, -1},
+      {"go depth 256", WHITE, 0, 0, -1},
+      {"go infinite wtime 1000", WHITE, 0, 50, -1},
+      {"go movetime 3000", WHITE, 0, 50, 1.0},
+      {"go movetime 3000", BLACK, 0, 50, 1.0},
+      {"go wtime 60000 btime 60000", WHITE, 0, 50, 1.0 / 3},
+      {"go wtime 60000 btime 60000", WHITE, 100, 50, 1.0},
+      {"go wtime 60000 btime 60000", WHITE, 41, 50, 60.0 / 40 / 3},  // 60 - 41 / 2 = 40 moves left
+      {"go wtime 300000 winc 2000", WHITE, 20, 50, (0.4 + 6) / 3},
+      {"go wtime 1000 btime 90000 binc 1000", BLACK, 0, 50, (0.2 + 1.5) / 3},
+      {"go btime 60000", WHITE, 0, 50, (0.0 + (-1.0) / 60) / 3},
   };
   for (const Case& c : cases) {
     Budget got = budget(c.line, c.colour, c.count);

@@ -6,6 +6,7 @@
 
 #include "board/bits.h"
 #include "board/zobrist.h"
+#include "search/search_state.h"
 #include "uci/fen.h"
 #include "uci/position.h"
 
@@ -31,7 +32,7 @@ TEST(ReadFen, StartLineFillsEveryField) {
   EXPECT_EQ(b.white_name_from_coord[4], KING);
   EXPECT_EQ(b.black_name_from_coord[59], QUEEN);
   EXPECT_EQ(b.white_piece[PAWN], 0xFF00ull);
-  EXPECT_EQ(b.colour_move, 1);
+  EXPECT_EQ(b.colour_move, WHITE);
   EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 4);
   EXPECT_EQ(b.taking_passage_yes, 0);
   EXPECT_EQ(b.hash_key, 0u);
@@ -42,12 +43,12 @@ TEST(ReadFen, StartLineFillsEveryField) {
 TEST(ReadFen, SideCastlingAndEnPassantFields) {
   Bitboard empty = fen("8/8/8/8/8/8/8/8 w - - 0 1");
   EXPECT_EQ(empty.all_piece, 0u);
-  EXPECT_EQ(empty.colour_move, 1);
+  EXPECT_EQ(empty.colour_move, WHITE);
   EXPECT_EQ(empty.castling_K | empty.castling_Q | empty.castling_k | empty.castling_q, 0);
   EXPECT_EQ(empty.taking_passage_yes, 0);
 
   Bitboard ep = fen("4k3/8/8/8/4P3/8/8/4K3 b Kq e3 0 1");
-  EXPECT_EQ(ep.colour_move, 0);
+  EXPECT_EQ(ep.colour_move, BLACK);
   EXPECT_EQ(ep.taking_passage_yes, 1);
   EXPECT_EQ(ep.taking_passage_x, 4);
   EXPECT_EQ(ep.taking_passage_y, 2);
@@ -56,7 +57,7 @@ TEST(ReadFen, SideCastlingAndEnPassantFields) {
   EXPECT_EQ(ep.castling_k, 0);
   EXPECT_EQ(ep.castling_q, 1);
 
-  EXPECT_EQ(fen("4k3/8/8/8/8/8/8/4K3 x - - 0 1").colour_move, 0);
+  EXPECT_EQ(fen("4k3/8/8/8/8/8/8/4K3 x - - 0 1").colour_move, BLACK);
   Bitboard junk = fen("4k3/8/8/8/8/8/8/4K3 w - z9 0 1");
   EXPECT_EQ(junk.taking_passage_yes, 1);
   EXPECT_EQ(junk.taking_passage_x, 255);
@@ -67,7 +68,7 @@ TEST(ReadFen, TwoBlanksAfterFenReadTheBoardAsEmpty) {
   Bitboard b;
   read_fen("position fen  rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", b);
   EXPECT_EQ(b.all_piece, 0u);
-  EXPECT_EQ(b.colour_move, 0);  // the board text stands where the side letter belongs
+  EXPECT_EQ(b.colour_move, BLACK);  // the board text stands where the side letter belongs
   EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 4);
 }
 
@@ -76,13 +77,13 @@ TEST(ReadFen, StopsAtTheEndOfTheLineAndNeverLeavesTheBoard) {
   Bitboard b;
   read_fen("position fen", b);
   EXPECT_EQ(b.all_piece, 0u);
-  EXPECT_EQ(b.colour_move, 0);
+  EXPECT_EQ(b.colour_move, BLACK);
 
   b = fen("4k3/8/8/8/8/8/8/4K3");  // no side, castling or en-passant fields
   EXPECT_EQ(pop_count(b.all_piece), 2);
-  EXPECT_EQ(b.colour_move, 0);
+  EXPECT_EQ(b.colour_move, BLACK);
   b = fen("4k3/8/8/8/8/8/8/4K3 w");
-  EXPECT_EQ(b.colour_move, 1);
+  EXPECT_EQ(b.colour_move, WHITE);
   EXPECT_EQ(b.taking_passage_yes, 0);
   b = fen("4k3/8/8/8/8/8/8/4K3 w KQ e");  // en-passant rank missing
   EXPECT_EQ(b.taking_passage_x, 4);
@@ -118,7 +119,7 @@ TEST(PositionCommand, MovesAreReplayedAndTheirKeysRecorded) {
   init_zobrist_keys();
   position_command("position startpos moves e2e4 e7e5");
   EXPECT_EQ(game_count, 2);
-  EXPECT_EQ(bitboard.colour_move, 1);
+  EXPECT_EQ(bitboard.colour_move, WHITE);
   EXPECT_EQ(bitboard.white_name_from_coord[28], PAWN);
   EXPECT_EQ(bitboard.black_name_from_coord[36], PAWN);
   EXPECT_EQ(game_keys[2], bitboard.hash_key);
@@ -185,7 +186,7 @@ TEST(PositionCommand, ParserStepsOneCharacterBetweenMoves) {
   position_command("position startpos moves e2e4  e7e5");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING ! moves error\n");
   EXPECT_EQ(game_count, 2);
-  EXPECT_EQ(bitboard.colour_move, 0);  // only e2e4 was played
+  EXPECT_EQ(bitboard.colour_move, BLACK);  // only e2e4 was played
 
   position_command("position startpos moves e2e");  // fewer than four characters
   EXPECT_EQ(game_count, 0);
@@ -209,5 +210,5 @@ TEST(PositionCommand, AControlCharacterAfterAMoveIsNoPromotionLetter) {
   testing::internal::CaptureStdout();
   position_command(std::string("position startpos moves e2e4\0", 29));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING ! moves error\n");
-  EXPECT_EQ(bitboard.colour_move, 1);
+  EXPECT_EQ(bitboard.colour_move, WHITE);
 }

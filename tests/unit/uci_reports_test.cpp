@@ -42,23 +42,23 @@ TEST(Reports, RootReportSuffixesAndItsMemoryOfTheLastReport) {
   pv_table.last_score = 12345;
   pv_table.last_depth = 0;
   PV_Line line = line_of({E2E4, E7E5, E5D6, E7E8N}, 25);
-  EXPECT_EQ(root_report(1, line, 3, 4, 25),
+  EXPECT_EQ(root_report(WHITE, line, 3, 4, 25),
             "info  depth 4 seldepth 4 score cp 25 nodes 3 pv e2e4  e7e5  e5d6 e7e8n \n");
   // Same score and depth: only an empty line.
-  EXPECT_EQ(root_report(1, line, 4, 4, 25), "\n");
+  EXPECT_EQ(root_report(WHITE, line, 4, 4, 25), "\n");
   // Same score at a new depth: an empty line, then the report.
-  EXPECT_EQ(root_report(1, line_of({E2E4}, 25), 1, 5, 25), "\ninfo  depth 5 seldepth 1 score cp 25 nodes 1 pv e2e4  \n");
+  EXPECT_EQ(root_report(WHITE, line_of({E2E4}, 25), 1, 5, 25), "\ninfo  depth 5 seldepth 1 score cp 25 nodes 1 pv e2e4  \n");
   // Black to move: the score is shown from black's side.
-  EXPECT_EQ(root_report(0, line_of({E7E5}, -35), 1, 5, -35), "info  depth 5 seldepth 1 score cp 35 nodes 1 pv e7e5  \n");
+  EXPECT_EQ(root_report(BLACK, line_of({E7E5}, -35), 1, 5, -35), "info  depth 5 seldepth 1 score cp 35 nodes 1 pv e7e5  \n");
   // Nodes are written as the low 32 bits, signed.
-  EXPECT_EQ(root_report(1, line_of({}, 7), (1ull << 32) + 0xFFFFFFFFull, 6, 7),
+  EXPECT_EQ(root_report(WHITE, line_of({}, 7), (1ull << 32) + 0xFFFFFFFFull, 6, 7),
             "info  depth 6 seldepth 0 score cp 7 nodes -1 pv \n");
 }
 
 TEST(Reports, RootReportOfALineThatDoesNotBelongToTheScore) {
   pv_table.last_score = 0;
   pv_table.last_depth = 0;
-  EXPECT_EQ(root_report(1, line_of({E2E4}, 30), 2, 3, -40),
+  EXPECT_EQ(root_report(WHITE, line_of({E2E4}, 30), 2, 3, -40),
             "info  depth 3 seldepth 1 score cp -40 nodes 2\n"
             "ERROR LINE \n"
             " value = -40\n"
@@ -67,7 +67,7 @@ TEST(Reports, RootReportOfALineThatDoesNotBelongToTheScore) {
             "  \n"
             "\n");
   // A score of opposite sign but equal size still counts as the line's own.
-  EXPECT_EQ(root_report(1, line_of({E2E4}, 30), 2, 4, -30), "info  depth 4 seldepth 1 score cp -30 nodes 2 pv e2e4  \n");
+  EXPECT_EQ(root_report(WHITE, line_of({E2E4}, 30), 2, 4, -30), "info  depth 4 seldepth 1 score cp -30 nodes 2 pv e2e4  \n");
 }
 
 TEST(Reports, ScoreFormsAndMateFlag) {
@@ -78,12 +78,12 @@ TEST(Reports, ScoreFormsAndMateFlag) {
     const char* part;
     uint8_t mate;
   } cases[] = {
-      {1, 999000, 1, " score mate 1 ", 1},
-      {0, -999000, 1, " score mate 1 ", 1},
-      {1, -997000, 3, " score mate -3 ", 1},
-      {1, 900000, 2, " score cp 900000 ", 0},
-      {1, 900001, 2, " score mate 2 ", 1},
-      {0, -35, 1, " score cp 35 ", 0},
+      {WHITE, 999000, 1, " score mate 1 ", 1},
+      {BLACK, -999000, 1, " score mate 1 ", 1},
+      {WHITE, -997000, 3, " score mate -3 ", 1},
+      {WHITE, 900000, 2, " score cp 900000 ", 0},
+      {WHITE, 900001, 2, " score mate 2 ", 1},
+      {BLACK, -35, 1, " score cp 35 ", 0},
   };
   for (const Case& c : cases) {
     PV_Line& best = pv_table.best_line;
@@ -99,7 +99,7 @@ TEST(Reports, ScoreFormsAndMateFlag) {
 TEST(Reports, IterationReportLayoutAndNps) {
   pv_table.best_line = line_of({E2E4, E7E5, D7C8Q, E7E8N, E5D6}, 25);
   uint8_t mate = 0;
-  EXPECT_EQ(iteration_report(1, 6, 12000, 0.01, 25, mate),
+  EXPECT_EQ(iteration_report(WHITE, 6, 12000, 0.01, 25, mate),
             "info  nps 1200000 depth 6 seldepth 5 score cp 25 nodes 12000 pv e2e4 e7e5 d7c8q e7e8n e5d6 \n");
   EXPECT_EQ(nodes_per_second(12000, 0.01), 1200000);  // exact in true double arithmetic
   EXPECT_EQ(nodes_per_second(250000, 1.0), 250000);

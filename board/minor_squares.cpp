@@ -1,6 +1,6 @@
-#include "eval/minor_squares.h"
+#include "board/minor_squares.h"
 
-#include "eval/square_walk.h"
+#include "board/square_tables.h"
 
 int16_t minor_square_sum(const Bitboard& b) {
   return static_cast<int16_t>(

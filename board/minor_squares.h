@@ -7,8 +7,41 @@
 #include <cstdint>
 
 #include "board/bitboard.h"
-#include "board/move.h"
-#include "eval/eval_tables.h"
+#include "board/square_tables.h"
+
+// The bishop tables are not mirrors of each other: white also rewards h5, h6 and h7.
+inline constexpr Square_Table white_bishop_square = from_grid(Square_Table{
+    10,  0,  0,  0,  0,  0,  0, 10,
+     0, 13, 11, 11, 11, 11, 13, 10,
+     0, 11, 12, 12, 12, 12, 11, 10,
+     0, 12, 13, 14, 14, 13, 12, 10,
+     0, 12, 13, 14, 14, 13, 12,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 13, 11, 11, 11, 11, 13,  0,
+    10,  0,  0,  0,  0,  0,  0, 10,
+});
+inline constexpr Square_Table black_bishop_square = from_grid(Square_Table{
+    10,  0,  0,  0,  0,  0,  0, 10,
+     0, 13, 11, 11, 11, 11, 13,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 12, 13, 14, 14, 13, 12,  0,
+     0, 12, 13, 14, 14, 13, 12,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 13, 11, 11, 11, 11, 13,  0,
+    10,  0,  0,  0,  0,  0,  0, 10,
+});
+
+inline constexpr Square_Table white_knight_square = from_grid(Square_Table{
+    11, 11, 11, 11, 11, 11, 11, 11,
+    11, 12, 12, 12, 12, 12, 12, 11,
+    11, 12, 13, 13, 13, 13, 12, 11,
+    11, 12, 13, 14, 14, 13, 12, 11,
+     0, 11, 12, 13, 13, 12, 11,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 11, 11, 11, 11, 11, 11,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+});
+inline constexpr Square_Table black_knight_square = mirror_for_black(white_knight_square);
 
 namespace minor_squares_parts {
 
