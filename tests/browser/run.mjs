@@ -49,6 +49,16 @@ function check(ok, what) {
   if (!ok) throw new Error(what);
 }
 
+// page.waitForFunction, failing with WHAT instead of a bare timeout.
+async function waitFor(page, fn, arg, seconds, what) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout: seconds * 1000 });
+  } catch (e) {
+    if (e.name === 'TimeoutError') throw new Error(`${what} (waited ${seconds} s)`);
+    throw e;
+  }
+}
+
 // web/serve.py on free ports: { isolated, plain, stop }.
 function serve(site) {
   const child = spawn('python3', [path.join(web, 'serve.py'), site, '--port', '0', '--plain-port', '0', '--quiet'],
@@ -70,7 +80,8 @@ async function openPage(browser, url, errors) {
   page.on('pageerror', (e) => errors.push('page error: ' + e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
   await page.goto(url);
-  await page.waitForFunction(() => document.getElementById('engine-state')?.textContent === 'ready', null, { timeout: 30000 });
+  await waitFor(page, () => document.getElementById('engine-state')?.textContent === 'ready', null, 30,
+    'the engine did not answer uci');
   return page;
 }
 
@@ -203,10 +214,10 @@ async function bench(page) {
 }
 
 async function waitReport(page, fen, minDepth) {
-  await page.waitForFunction((d) => {
+  await waitFor(page, (d) => {
     const row = document.querySelector('#reports tbody tr');
     return row && row.dataset.legal === '1' && Number(row.dataset.depth) >= d;
-  }, minDepth, { timeout: 30000 });
+  }, minDepth, 30, `no report of depth ${minDepth} or more with a line legal from ${fen}`);
   const row = await page.evaluate(() => {
     const r = document.querySelector('#reports tbody tr');
     return { pv: r.dataset.pv, line: r.cells[4].textContent, score: r.cells[1].textContent };
@@ -226,7 +237,8 @@ async function waitReport(page, fen, minDepth) {
 async function stopSearch(page) {
   const before = (await transcript(page)).length;
   await page.click('#stop');
-  await page.waitForFunction(() => document.getElementById('bestmove').textContent.startsWith('Best move'), null, { timeout: 10000 });
+  await waitFor(page, () => document.getElementById('bestmove').textContent.startsWith('Best move'), null, 10,
+    'no bestmove after Stop');
   const after = (await transcript(page)).slice(before);
   const stop = after.find((e) => e.dir === 'out' && e.text === 'stop');
   const best = after.find((e) => e.dir === 'in' && e.text.startsWith('bestmove'));
@@ -260,7 +272,7 @@ async function analysis(page) {
   const moved = new Chess(KIWIPETE);
   moved.move('Qxf6');
   await dragMove(page, { from: 'f3', to: 'f6' }, 'white');
-  await page.waitForFunction((f) => window.zorvaPage.an.game.fen() === f, moved.fen(), { timeout: 10000 });
+  await waitFor(page, (f) => window.zorvaPage.an.game.fen() === f, moved.fen(), 10, 'the dragged move Qxf6 was not taken');
   await waitReport(page, moved.fen(), 3);
   const ms2 = await stopSearch(page);
   check(ms2 < 1000, `bestmove came ${ms2.toFixed(0)} ms after stop`);
@@ -292,14 +304,15 @@ async function game(page) {
         await page.evaluate(() => window.zorvaPage.link.engine.send('quit'));
         await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
       }
-      await page.waitForFunction((n) => window.zorvaPage.play.game.history().length > n || window.zorvaPage.play.over,
-        s.plies, { timeout: 60000 });
+      await waitFor(page, (n) => window.zorvaPage.play.game.history().length > n || window.zorvaPage.play.over,
+        s.plies, 60, `no engine move at ply ${s.plies + 1}`);
       continue;
     }
     const moves = new Chess(s.fen).moves({ verbose: true });
     const move = moves[next(moves.length)];
     await clickMove(page, move, 'white');
-    await page.waitForFunction((n) => window.zorvaPage.play.game.history().length > n, s.plies, { timeout: 10000 });
+    await waitFor(page, (n) => window.zorvaPage.play.game.history().length > n, s.plies, 10,
+      `the clicked move ${move.san} was not taken`);
   }
   const end = await page.evaluate(() => ({
     plies: window.zorvaPage.play.game.history().length, over: window.zorvaPage.play.over,
@@ -309,13 +322,6 @@ async function game(page) {
     status: document.getElementById('status').textContent,
   }));
   console.log(`game: ${end.plies} plies, "${end.status}", clocks ${end.bottomText} / ${end.topText}`);
-  check(end.plies >= 40 || end.over, 'the game neither ended nor reached 40 plies');
-  check(quitDone && end.plies > 11, 'the game did not go on after the engine ended');
-  // Both clocks shown and counting down from the start.
-  for (const [name, ms, text] of [['top', end.top, end.topText], ['bottom', end.bottom, end.bottomText]]) {
-    check(/\d:\d\d/.test(text), `the ${name} clock shows "${text}"`);
-    check(Number(ms) < start, `the ${name} clock did not run (${ms} ms)`);
-  }
   // Every engine move legal where it was asked, and the one the board shows.
   const entries = await transcript(page);
   checkOneAtATime(entries);
@@ -333,6 +339,13 @@ async function game(page) {
     }
   }
   check(checked >= Math.floor(Math.min(end.plies, 40) / 2), `only ${checked} engine moves seen`);
+  check(end.plies >= 40 || end.over, 'the game neither ended nor reached 40 plies');
+  check(quitDone && end.plies > 11, 'the game did not go on after the engine ended');
+  // Both clocks shown and counting down from the start.
+  for (const [name, ms, text] of [['top', end.top, end.topText], ['bottom', end.bottom, end.bottomText]]) {
+    check(/\d:\d\d/.test(text), `the ${name} clock shows "${text}"`);
+    check(Number(ms) < start, `the ${name} clock did not run (${ms} ms)`);
+  }
 }
 
 // Stop latency: 20 searches of a second or less, each stopped, timed from
