@@ -299,7 +299,7 @@ async function game(page) {
     }));
     if (s.over || s.plies >= 40) break;
     if (!s.yours) {
-      if (s.plies === 11 && !quitDone) {
+      if (s.plies === 5 && !quitDone) {
         quitDone = true;
         await page.evaluate(() => window.zorvaPage.link.engine.send('quit'));
         await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
@@ -340,7 +340,7 @@ async function game(page) {
   }
   check(checked >= Math.floor(Math.min(end.plies, 40) / 2), `only ${checked} engine moves seen`);
   check(end.plies >= 40 || end.over, 'the game neither ended nor reached 40 plies');
-  check(quitDone && end.plies > 11, 'the game did not go on after the engine ended');
+  check(quitDone && end.plies > 5, 'the game did not go on after the engine ended');
   // Both clocks shown and counting down from the start.
   for (const [name, ms, text] of [['top', end.top, end.topText], ['bottom', end.bottom, end.bottomText]]) {
     check(/\d:\d\d/.test(text), `the ${name} clock shows "${text}"`);
