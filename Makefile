@@ -1,8 +1,11 @@
 # Thin wrapper over the CMake presets (CMakePresets.json).
-PRESETS := linux32 linux64 arm64 sanitize win64 fuzz
+PRESETS := linux32 linux64 arm64 sanitize win64 fuzz wasm
 # Release packages: make dist writes them here.
 DIST_DIR ?= dist
-JOBS ?= 2
+# Parallel jobs of the builds and of each preset's test run: every processor
+# unless JOBS=N says otherwise. Exported for the tools the builds start.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+export JOBS
 
 .PHONY: build test run serve fuzz deps clean dist package test-dist $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
 
@@ -12,13 +15,14 @@ $(PRESETS:%=configure-%): configure-%:
 	cmake --preset $*
 
 $(PRESETS:%=build-%): build-%: configure-%
-	cmake --build build/$* -j$(JOBS)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --build build/$* -j$(JOBS)
 
 deps:
 	bash scripts/install-deps.sh
 
 # Every suite runs even when an earlier one fails; the exit status reports
-# any failure.
+# any failure. The suites that time things (games, adapter, the transcripts'
+# time limits) run only after every build, never beside one.
 test: deps
 	@$(MAKE) --no-print-directory build
 	@failed=""; \

@@ -1,21 +1,21 @@
 #include "board/zobrist.h"
 
-#include <cstdlib>
-
+#include "board/key_random.h"
 #include "board/tables.h"
 
 U64 zobrist_keys[2][7][64];
 
 void init_zobrist_keys() {
-  // Unseeded on purpose: every run draws the same keys (31-bit rand on Linux, 15-bit on Windows).
+  // Unseeded on purpose: every run draws the same keys (31-bit glibc rand on Linux and in the
+  // browser, 15-bit on Windows).
   for (int colour = 0; colour < 2; ++colour)
     for (int piece = 1; piece <= 6; ++piece)
       for (int s = 0; s < 64; ++s) {
-        const U64 r1 = static_cast<U64>(std::rand());
-        const U64 r2 = static_cast<U64>(std::rand());
-        const U64 r3 = static_cast<U64>(std::rand());
-        const U64 r4 = static_cast<U64>(std::rand());
-        const U64 r5 = static_cast<U64>(std::rand());
+        const U64 r1 = static_cast<U64>(key_random());
+        const U64 r2 = static_cast<U64>(key_random());
+        const U64 r3 = static_cast<U64>(key_random());
+        const U64 r4 = static_cast<U64>(key_random());
+        const U64 r5 = static_cast<U64>(key_random());
         zobrist_keys[colour][piece][s] = r1 ^ (r2 << 15) ^ (r3 << 31) ^ (r4 << 47) ^ (r5 << 59);
       }
 }

@@ -11,6 +11,7 @@ set(CMAKE_STRIP ${_zorva_triplet}-strip)
 set(CMAKE_OBJCOPY ${_zorva_triplet}-objcopy)
 set(CMAKE_AR ${_zorva_triplet}-ar)
 set(CMAKE_RANLIB ${_zorva_triplet}-ranlib)
+set(CMAKE_USER_MAKE_RULES_OVERRIDE_CXX ${CMAKE_CURRENT_LIST_DIR}/clang-full-lto.cmake)
 
 # The tests run the programs under user-mode emulation.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static)

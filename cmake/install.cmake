@@ -1,9 +1,9 @@
 # Install rules and release packages.
 #
 # cmake --install: the programs in bin/, the texts and COPYING in share/doc/zorva/.
-# make dist: CPack packs the linux32, linux64 and win64 trees into release
-# archives and a Debian package (cmake/cpack-project.cmake picks the trees
-# and components of each). Their layouts come from components that a plain
+# make dist: CPack packs the linux32, linux64, arm64 and win64 trees into
+# release archives and the amd64 and arm64 Debian packages
+# (cmake/cpack-project.cmake picks the trees and components of each). Their layouts come from components that a plain
 # install leaves out:
 #   dist-engine, dist-extras  the archives: everything flat in one folder
 #   deb-engine, deb-extras    /usr/games, the manual pages, the texts,
@@ -88,8 +88,9 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/cpack)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-project.cmake)
 set(CPACK_ZORVA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
-# Debian's chess engines live in /usr/games. Both programs are static, so
-# the package depends on nothing; zorva64 makes it amd64.
+# Debian's chess engines live in /usr/games. The programs are static, so the
+# packages depend on nothing; zorva64 makes this one amd64 (the arm64 one is
+# set in cmake/cpack-project.cmake).
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -9,28 +9,53 @@ function(run)
   endif()
 endfunction()
 
-# The outer make's job server is not ours to use.
+# The outer make's job server is not ours to use (its descriptors do not reach
+# us); the parallelism is the one given to the build in CMAKE_BUILD_PARALLEL_LEVEL
+# (the Makefile sets it from JOBS), else 2 as in the build presets.
 unset(ENV{MAKEFLAGS})
 unset(ENV{MFLAGS})
-cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+if(NOT "$ENV{CMAKE_BUILD_PARALLEL_LEVEL}" MATCHES "^[1-9][0-9]*$")
+  set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 2)
+endif()
 
+if(TOOLCHAIN)
+  set(toolchain -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+else()
+  set(toolchain -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+endif()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${TREE} -G ${GENERATOR}
-    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    ${toolchain}
     "-DCMAKE_CXX_FLAGS=${CXX_FLAGS} -fprofile-generate=${DATA} -fprofile-prefix-path=${TREE} -fprofile-update=single"
     "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
     -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=${IPO}
     -DZORVA_STATIC=${STATIC}
     -DZORVA_PGO=OFF -DZORVA_UNIT_TESTS=OFF -DZORVA_PROGRAM_TESTS=OFF)
-run(${CMAKE_COMMAND} --build ${TREE} -j${jobs} --target zorva-bench zorva-perft)
+run(${CMAKE_COMMAND} --build ${TREE} --target zorva-bench zorva-perft)
 
 # Counts add up over runs: start from none.
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA}/work)
 set(kiwipete r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1)
+# Windows programs run under Wine, in a prefix of the training tree's own; the
+# profile's absolute paths resolve through Wine's drive for the Unix root.
+set(launcher "")
+if(WINE)
+  set(ENV{WINEPREFIX} ${TREE}/wineprefix)
+  set(ENV{WINEDEBUG} -all)
+  set(ENV{WINEARCH} win64)
+  set(ENV{WINEDLLOVERRIDES} "mscoree=;mshtml=")
+  unset(ENV{DISPLAY})
+  unset(ENV{WAYLAND_DISPLAY})
+  set(launcher ${WINE})
+endif()
 foreach(job "zorva-bench" "zorva-perft;5" "zorva-perft;4;${kiwipete}")
   list(POP_FRONT job program)
-  run(${TREE}/${program} ${job} INPUT_FILE /dev/null OUTPUT_FILE ${DATA}/work/output
-      WORKING_DIRECTORY ${DATA}/work)
+  run(${launcher} ${TREE}/${program}${EXE_SUFFIX} ${job} INPUT_FILE /dev/null
+      OUTPUT_FILE ${DATA}/work/output WORKING_DIRECTORY ${DATA}/work)
 endforeach()
+if(WINE)
+  # No server left running after the build.
+  execute_process(COMMAND ${WINESERVER} -k ERROR_QUIET)
+endif()
 file(REMOVE_RECURSE ${DATA}/work)
 file(TOUCH ${STAMP})

@@ -1,8 +1,10 @@
-# Profile-guided optimisation (ZORVA_PGO, on in the linux32 preset).
+# Profile-guided optimisation (ZORVA_PGO, on in the linux32, linux64 and win64
+# presets).
 #
 # The build first makes a training tree, pgo-train/, with this build's own
 # compiler and flags plus instrumentation, builds zorva-bench and zorva-perft
-# there and runs them (cmake/pgo-train.cmake); the engine core and the tools of
+# there and runs them (cmake/pgo-train.cmake; the Windows ones under Wine, in a
+# prefix of their own); the engine core and the tools of
 # the build proper are then compiled with that profile. The runs search and
 # count to fixed depths with fixed keys, so the profile, and with it the
 # program, is the same from one build to the next. (A few counts in the
@@ -38,6 +40,16 @@ function(zorva_after_profile)
 endfunction()
 
 if(ZORVA_PGO)
+  set(zorva_pgo_wine "")
+  if(WIN32)
+    # The same search as the test registration's, which finds it cached.
+    find_program(ZORVA_WINE NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+    find_program(ZORVA_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT ZORVA_WINE OR NOT ZORVA_WINESERVER)
+      message(FATAL_ERROR "wine64 not found for the profile training; run scripts/install-deps.sh")
+    endif()
+    set(zorva_pgo_wine -DWINE=${ZORVA_WINE} -DWINESERVER=${ZORVA_WINESERVER})
+  endif()
   set(zorva_pgo_data ${PROJECT_BINARY_DIR}/pgo-profile)
   set(zorva_pgo_stamp ${zorva_pgo_data}/trained)
   file(GLOB_RECURSE zorva_pgo_inputs CONFIGURE_DEPENDS
@@ -54,6 +66,9 @@ if(ZORVA_PGO)
             -DSTAMP=${zorva_pgo_stamp}
             -DGENERATOR=${CMAKE_GENERATOR}
             -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
+            -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
+            -DEXE_SUFFIX=${CMAKE_EXECUTABLE_SUFFIX}
+            ${zorva_pgo_wine}
             -DCXX_FLAGS=${CMAKE_CXX_FLAGS}
             -DLINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}
             -DIPO=${CMAKE_INTERPROCEDURAL_OPTIMIZATION}

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 
 // The generated move a text names: its own text ("e2e4", "e7e8n"); a queen promotion
-// also without its letter; and, as the reader was built, any move with a trailing "q".
+// also without its letter; and, as the reader is built, any move with a trailing "q".
 int named_move(const Move_List& list, const char text[4], int promotion) {
   for (int i = 0; i < list.end_list; ++i) {
     char own[6];

@@ -19,7 +19,7 @@ Faults, any of which fails a session:
                  depth limit of 0)
   check line     "white test_..." or "ERROR HESH" from the engine's own checks
 
-The legal moves come from a separate rules source (stockfish's "go perft 1"), which
+The legal moves come from the harnesses' rules source (stockfish's "go perft 1"), which
 also plays the random games the sessions set up. A failing session is shrunk to the
 fewest lines that still fail the same way, saved as JSON (--replay reads it back) and
 printed with its seed.
@@ -31,7 +31,6 @@ import json
 import os
 import random
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -40,7 +39,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from engine_driver import EngineProcess  # noqa: E402  (the harnesses' shared process handling)
+from engine_driver import Engine, EngineProcess, Referee, find_stockfish  # noqa: E402
 
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 # Positions a game can reach; the random games start from these.
@@ -67,48 +66,6 @@ JUNK_WORDS = ["stop", "ponderhit", "isready now", "UCI", " uci", "quitx", "regis
 # "-1", "1025" and the saturated value all ask for the largest table (1024 MB): rare.
 HASH_VALUES = ["1", "2", "16", "64", "0", "65536", "65537", "abc", "+8", " 3", "3x"]
 HASH_HUGE = ["-1", "1025", "99999999999"]
-
-
-class Rules:
-    """The rules source: legal moves of a position, from a separate engine process."""
-
-    def __init__(self, program):
-        self.proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self.cache = {}
-        self.ask("uci", "uciok")
-
-    def ask(self, command, last):
-        self.proc.stdin.write(command + "\n")
-        self.proc.stdin.flush()
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("rules source ended")
-            line = line.strip()
-            lines.append(line)
-            if line.startswith(last):
-                return lines
-
-    def legal(self, fen, moves):
-        key = (fen, tuple(moves))
-        if key not in self.cache:
-            if len(self.cache) > 200000:
-                self.cache.clear()
-            where = "startpos" if fen is None else "fen " + fen
-            text = "position %s%s\ngo perft 1" % (where, " moves " + " ".join(moves) if moves else "")
-            out = self.ask(text, "Nodes searched")
-            self.cache[key] = sorted(l.split(":")[0] for l in out if re.match(MOVE_RE + ":", l))
-        return self.cache[key]
-
-    def close(self):
-        try:
-            self.proc.stdin.write("quit\n")
-            self.proc.stdin.flush()
-        except OSError:
-            pass
-        self.proc.wait()
 
 
 # ---------------------------------------------------------------- the model
@@ -165,7 +122,7 @@ def position_of(line, rules):
     if len(moves) > 600:
         return None  # too long a game to ask the rules source about, move by move
     for k, mv in enumerate(moves):
-        if mv not in rules.legal(fen, moves[:k]):
+        if mv not in rules.legal_moves(moves[:k], fen):
             return None
     return (fen, moves)
 
@@ -186,7 +143,7 @@ class Generator:
     def walk(self, fen, plies):
         moves = []
         for _ in range(plies):
-            legal = self.rules.legal(fen, moves)
+            legal = self.rules.legal_moves(moves, fen)
             if not legal:
                 break
             moves.append(self.rng.choice(legal))
@@ -439,7 +396,7 @@ def check_searches(searches, rules, args):
         if got is None or position is None or depth is None:
             continue
         fen, moves = position
-        legal = rules.legal(fen, moves)
+        legal = rules.legal_moves(moves, fen)
         no_move = not legal or depth == 0
         if no_move and args.skip_no_move:
             continue
@@ -523,7 +480,7 @@ def report(program, seed, blocks, fault, rules, args):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--program", required=True, help="engine program (the sanitizer build)")
-    ap.add_argument("--rules", default=shutil.which("stockfish") or "/usr/games/stockfish")
+    ap.add_argument("--rules", help="rules source (default: stockfish on PATH or /usr/games/stockfish)")
     ap.add_argument("--seed", type=int, default=1, help="seed of the first session; session k uses seed + k")
     ap.add_argument("--sessions", type=int, help="number of sessions to run")
     ap.add_argument("--seconds", type=float, help="run sessions until this much time has passed")
@@ -538,7 +495,12 @@ def main():
     args.program = os.path.abspath(args.program)
 
     faulthandler.register(signal.SIGUSR1)  # kill -USR1 shows where a run waits
-    rules = Rules(args.rules)
+    program = find_stockfish(args.rules)
+    if not program:
+        print("FAIL: no rules source: %s" % (args.rules or "stockfish is not on PATH nor in /usr/games"))
+        return 1
+    # Seconds for one answer; perft 1 takes milliseconds.
+    rules = Referee(Engine("rules source", [program], None, dict(os.environ), keep_output=False), 60)
     try:
         if args.replay:
             with open(args.replay) as f:
@@ -573,7 +535,7 @@ def main():
               (done, args.seed, args.seed + done - 1, lines, searches, time.time() - start, failed))
         return 1 if failed else 0
     finally:
-        rules.close()
+        rules.engine.finish(5, quit_line="quit")
 
 
 if __name__ == "__main__":

@@ -26,8 +26,8 @@ inline uint32_t check_value(U64 key) { return static_cast<uint32_t>(key >> 32); 
 
 uint32_t hash_entry_count(uint16_t megabytes) {
   uint32_t m = megabytes;
-  if (m < 2) m = 1;
-  if (m > 1024) m = 1024;
+  if (m < HASH_MIN_MEGABYTES) m = HASH_MIN_MEGABYTES;
+  if (m > HASH_MAX_MEGABYTES) m = HASH_MAX_MEGABYTES;
   uint64_t c = static_cast<uint64_t>(m) * 1048576 / sizeof(Hash_Entry);
   uint64_t d = 2;
   if (c >= 2)
@@ -62,31 +62,39 @@ void Hash::free_hash() {
   p_hash_moves = NULL;
 }
 
+void Hash::new_game() {
+  age = 0;
+  clear_hash();
+}
+
+void Hash::new_search() { age = age < LAST_AGE ? age + 1 : 1; }
+
+Hash_Entry& Hash::slot_of(U64 key, const char* missing_table) {
+  if (p_hash_moves == NULL) fatal(missing_table);
+  return p_hash_moves[key & index_mask];
+}
+
 bool Hash::find_hash_move(U64 key, Move& move) {
-  if (p_hash_moves == NULL) fatal("Hash::look_hash_move  p_hash_moves == NULL " "\n");
-  const Hash_Entry& slot = p_hash_moves[key & index_mask];
+  const Hash_Entry& slot = slot_of(key, "Hash::look_hash_move  p_hash_moves == NULL " "\n");
   if (slot.key_move != check_value(key)) return false;
   move = slot.hash_move;
   return true;
 }
 
-void Hash::look_hash_move(U64 key, Move_List& list, uint8_t& found) {
+void Hash::look_hash_move(U64 key, Move_List& list) {
   Move hash_move;
   if (!find_hash_move(key, hash_move)) return;
   for (int i = 0; i < list.end_list; ++i) {
     if (list.moves[i] != hash_move) continue;
     move_to_index(list, i, 0);
-    found = 2;
     return;
   }
-  found = 1;
 }
 
 // Scores are white's view, the bound type the mover's: white takes a cut-off at or above
 // beta and any other bound below alpha, so an exact score inside the window is never used.
 int32_t Hash::look_hash_score_white(U64 key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta) {
-  if (p_hash_moves == NULL) fatal("Hash::look_hash_score_white  p_hash_moves == NULL " "\n");
-  const Hash_Entry& slot = p_hash_moves[key & index_mask];
+  const Hash_Entry& slot = slot_of(key, "Hash::look_hash_score_white  p_hash_moves == NULL " "\n");
   if (slot.key_score != check_value(key)) return NO_SCORE;
   if (slot.depth_score < int(depth) - int(ply)) return NO_SCORE;
   if (slot.flag_score == BOUND_CUTOFF) return slot.hash_score >= beta ? slot.hash_score : NO_SCORE;
@@ -94,8 +102,7 @@ int32_t Hash::look_hash_score_white(U64 key, uint8_t ply, uint8_t depth, int32_t
 }
 
 int32_t Hash::look_hash_score_black(U64 key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta) {
-  if (p_hash_moves == NULL) fatal("Hash::look_hash_score_black  p_hash_moves == NULL " "\n");
-  const Hash_Entry& slot = p_hash_moves[key & index_mask];
+  const Hash_Entry& slot = slot_of(key, "Hash::look_hash_score_black  p_hash_moves == NULL " "\n");
   if (slot.key_score != check_value(key)) return NO_SCORE;
   if (slot.depth_score < int(depth) - int(ply)) return NO_SCORE;
   if (slot.flag_score == BOUND_CUTOFF) return slot.hash_score <= alpha ? slot.hash_score : NO_SCORE;
@@ -106,8 +113,7 @@ int32_t Hash::look_hash_score_black(U64 key, uint8_t ply, uint8_t depth, int32_t
 // through the next one. Neither rule looks at whose position the half holds.
 void Hash::save_best_hash_move(uint8_t index, U64 key, const Move_List& list, int32_t score, uint8_t flag,
                                uint8_t ply, uint8_t depth) {
-  if (p_hash_moves == NULL) fatal("Hash::save_best_hash_move  p_hash_moves == NULL " "\n");
-  Hash_Entry& slot = p_hash_moves[key & index_mask];
+  Hash_Entry& slot = slot_of(key, "Hash::save_best_hash_move  p_hash_moves == NULL " "\n");
   uint8_t draft = static_cast<uint8_t>(depth - ply);
   if (slot.key_move == 0 || !(slot.age_move == age && draft < slot.depth_move))
     save_hash_move(index, check_value(key), list, draft, slot);
@@ -115,14 +121,12 @@ void Hash::save_best_hash_move(uint8_t index, U64 key, const Move_List& list, in
 }
 
 void Hash::save_best_hash_score(U64 key, int32_t score, uint8_t flag, uint8_t draft, Hash_Entry& slot) {
-  if (p_hash_moves == NULL) fatal("Hash::save_best_hash_score  p_hash_moves == NULL " "\n");
-  // The age comparison ignores the wrap from 251 back to 1.
+  // The age comparison ignores the wrap from LAST_AGE back to 1.
   if (slot.key_score == 0 || int(age) > int(slot.age_score) + 1 || draft >= slot.depth_score)
     save_hash_score(check_value(key), score, flag, draft, slot);
 }
 
 void Hash::save_hash_move(uint8_t index, uint32_t check, const Move_List& list, uint8_t draft, Hash_Entry& slot) {
-  if (p_hash_moves == NULL) fatal("Hash::save_hash_move  p_hash_moves == NULL " "\n");
   slot.key_move = check;
   slot.hash_move = list.moves[index];
   slot.depth_move = draft;
@@ -130,7 +134,6 @@ void Hash::save_hash_move(uint8_t index, uint32_t check, const Move_List& list, 
 }
 
 void Hash::save_hash_score(uint32_t check, int32_t score, uint8_t flag, uint8_t draft, Hash_Entry& slot) {
-  if (p_hash_moves == NULL) fatal("Hash::save_hash_score  p_hash_moves == NULL " "\n");
   slot.key_score = check;
   slot.hash_score = score;
   slot.flag_score = flag;

@@ -11,6 +11,7 @@ presets=(linux32 linux64 arm64 win64)
 programs=(zorva zorva64 zorva-arm64 zorva-perft zorva-bench zorva64.exe zorva-perft.exe zorva-bench.exe
           zorva-launch.exe)
 jobs=${JOBS:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs  # the profile training's too
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -61,6 +61,8 @@ have polyglot || [ -x /usr/games/polyglot ] || missing+=(polyglot)
 have npm || missing+=(npm)
 # The archive test checks the .deb with it.
 have lintian || missing+=(lintian)
+# The browser engine's compiler (it brings Debian's node if the machine has none).
+have em++ || missing+=(emscripten)
 
 # The page's npm packages, as web/package-lock.json pins them; again only when
 # the lock file changed since the last install.

@@ -18,8 +18,7 @@ namespace {
 void order_root_moves(Move_List& list, const Bitboard& b) {
   sort_section(list, 0, list.end_captures);
   sort_section(list, list.end_captures, list.end_list);
-  uint8_t found = 0;
-  hash_table.look_hash_move(b.hash_key, list, found);
+  hash_table.look_hash_move(b.hash_key, list);
 }
 
 }  // namespace

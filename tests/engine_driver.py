@@ -1,9 +1,12 @@
-"""Starting and driving a program under test, shared by the transcript runner and the
-game test so that each Wine quirk is handled in one place: a child process whose output
-two threads collect (every wait on it has a deadline), the Wine environment, Windows
-paths, and one wineserver kept up for a whole run."""
+"""Starting and driving the programs under test, shared by every Python harness (the
+transcript runner, the game, adapter and archive tests, the session fuzzer) so that each
+Wine quirk is handled in one place: a child process whose output two threads collect
+(every wait on it has a deadline), a line-by-line engine session on top of it, the rules
+source, the Wine environment, Windows paths, and one wineserver kept up for a whole run."""
 
 import os
+import re
+import shutil
 import signal
 import subprocess
 import threading
@@ -70,9 +73,10 @@ class WineServer:
 
 class EngineProcess:
     """A child process in a session of its own; two threads collect its standard output
-    and standard error as they arrive."""
+    and standard error as they arrive. With keep_output False, what read_line has taken is
+    let go (for long runs; output(), lines() and wait_for then see only the unread part)."""
 
-    def __init__(self, command, cwd, env):
+    def __init__(self, command, cwd, env, keep_output=True):
         self.proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      start_new_session=True)
@@ -80,6 +84,7 @@ class EngineProcess:
         self._out, self._err = bytearray(), bytearray()
         self._ended = {"out": False, "err": False}
         self._read_at = 0  # start of the next line for read_line
+        self._keep_output = keep_output
         self._readers = [
             threading.Thread(target=self._pump, args=(self.proc.stdout, self._out, "out"), daemon=True),
             threading.Thread(target=self._pump, args=(self.proc.stderr, self._err, "err"), daemon=True)]
@@ -151,6 +156,9 @@ class EngineProcess:
     def _take_line(self, end, next_line):
         line = bytes(self._out[self._read_at:end])
         self._read_at = next_line
+        if not self._keep_output and self._read_at > 1 << 16:
+            del self._out[:self._read_at]
+            self._read_at = 0
         return line.decode("latin-1").rstrip("\r")
 
     def lines(self):
@@ -179,3 +187,172 @@ class EngineProcess:
                 stream.close()
             except OSError:
                 pass
+
+
+class EngineGone(Exception):
+    """The program's output ended, or it no longer reads its input."""
+
+
+class EngineTimeout(Exception):
+    """Nothing awaited came before the deadline."""
+
+
+class Engine:
+    """A child process spoken to line by line, every wait with a deadline."""
+
+    def __init__(self, name, command, cwd, env, keep_output=True):
+        self.name = name
+        self.command = command
+        self.process = EngineProcess(command, cwd, env, keep_output)
+        self.proc = self.process.proc
+        self.sent = []  # everything written, kept for --keep
+        self.closed = False
+
+    @property
+    def received(self):
+        return self.process.lines()
+
+    @property
+    def stderr(self):
+        return self.process.errors()
+
+    def send(self, line):
+        self.sent.append(line)
+        try:
+            self.process.write(line.encode("latin-1") + b"\n")
+        except (BrokenPipeError, OSError):
+            raise EngineGone(self._gone_text(f"could not write {line!r}"))
+
+    def read_until(self, predicate, timeout):
+        """Lines up to and including the first one that satisfies predicate."""
+        got = []
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                line = self.process.read_line(deadline)
+            except TimeoutError:
+                raise EngineTimeout(f"{self.name}: nothing matching after {timeout:g} s; "
+                                    f"last lines {got[-3:]!r}")
+            if line is None:
+                raise EngineGone(self._gone_text(f"output ended; last lines {got[-3:]!r}"))
+            got.append(line)
+            if predicate(line):
+                return got
+
+    def _gone_text(self, what):
+        try:
+            status = self.proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            status = "still running"
+        return f"{self.name}: {what} (exit status {describe_status(status)})"
+
+    def finish(self, timeout, quit_line=None):
+        """Ends the process: a quit line or end of input; returns its status
+        (None when it had to be killed)."""
+        if self.closed:
+            return self.proc.returncode
+        self.closed = True
+        if quit_line:
+            try:
+                self.send(quit_line)
+            except EngineGone:
+                pass
+        self.process.close_input()
+        try:
+            status = self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            status = None
+        self.process.finish_reading(2)
+        return status
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.process.kill()
+            self.proc.wait()
+        self.closed = True
+
+
+def describe_status(status):
+    if isinstance(status, int) and status < 0:
+        try:
+            return f"{status} ({signal.Signals(-status).name})"
+        except ValueError:
+            return str(status)
+    return str(status)
+
+
+def handshake(engine, timeout, newgame=True):
+    engine.send("uci")
+    engine.read_until(lambda l: l.startswith("uciok"), timeout)
+    if newgame:
+        engine.send("ucinewgame")
+    engine.send("isready")
+    engine.read_until(lambda l: l.startswith("readyok"), timeout)
+
+
+def position_line(moves, fen=None):
+    head = "position startpos" if fen is None else "position fen " + fen
+    return head + (" moves " + " ".join(moves) if moves else "")
+
+
+PERFT_MOVE_RE = re.compile(r"([a-h][1-8][a-h][1-8][nbrq]?): \d+$")
+
+
+class Referee:
+    """The rules source, a separate engine process: "go perft 1" lists the legal moves of
+    a position, "d" gives its FEN and checkers."""
+
+    def __init__(self, engine, timeout):
+        self.engine = engine
+        self.timeout = timeout
+        self.cache = {}
+        handshake(engine, timeout, newgame=False)
+
+    def _list_moves(self, moves, fen):
+        """Sets up the position and returns its legal moves, sorted."""
+        e = self.engine
+        e.send(position_line(moves, fen))
+        # perft runs in the background; its closing line is the only sync.
+        e.send("go perft 1")
+        lines = e.read_until(lambda l: l.startswith("Nodes searched:"), self.timeout)
+        legal = sorted(m.group(1) for m in map(PERFT_MOVE_RE.match, lines) if m)
+        count = int(lines[-1].split(":")[1])
+        if count != len(legal):
+            raise RuntimeError(f"referee listed {len(legal)} moves but counted {count}")
+        return legal
+
+    def legal_moves(self, moves, fen=None):
+        """The legal moves after `moves` from the start position (or from `fen`), sorted."""
+        key = (fen, tuple(moves))
+        if key not in self.cache:
+            if len(self.cache) > 200000:
+                self.cache.clear()
+            self.cache[key] = self._list_moves(moves, fen)
+        return self.cache[key]
+
+    def examine(self, moves, fen=None):
+        """Returns (legal moves, FEN, in check)."""
+        legal = self._list_moves(moves, fen)
+        e = self.engine
+        e.send("d")
+        lines = e.read_until(lambda l: l.startswith("Checkers:"), self.timeout)
+        shown = next((l[len("Fen: "):] for l in lines if l.startswith("Fen: ")), None)
+        if shown is None:
+            raise RuntimeError(f"referee printed no FEN: {lines[-5:]!r}")
+        in_check = bool(lines[-1][len("Checkers:"):].strip())
+        return legal, shown, in_check
+
+
+def find_stockfish(given):
+    """The reference engine: the given program if it runs, else stockfish on PATH or in the
+    usual places; None when there is none."""
+    if given:
+        return given if os.path.isfile(given) and os.access(given, os.X_OK) else None
+    found = shutil.which("stockfish")
+    if found:
+        return found
+    for path in ("/usr/games/stockfish", "/usr/bin/stockfish"):
+        if os.access(path, os.X_OK):
+            return path
+    return None

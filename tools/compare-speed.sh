@@ -4,8 +4,9 @@
 # Speed of this checkout (working tree as it is) against commit REV: builds REV in a
 # temporary git worktree, runs the benchmark (and with --perft the perft tool) of both
 # builds interleaved, checks that their totals agree and prints the CPU times and the
-# ratios REV / this (above 1: this checkout is faster). --win adds the Windows build
-# under Wine. JOBS (default 2) sets the build's parallelism.
+# ratios REV / this (above 1: this checkout is faster), the linux32 and linux64 programs
+# (--win adds the Windows one under Wine) in one table. JOBS (default: the number of
+# processors) sets the builds' parallelism, the profile training's included.
 set -euo pipefail
 
 usage() { echo "usage: tools/compare-speed.sh [--win] [--perft] [--runs N] REV" >&2; exit 2; }
@@ -35,12 +36,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-presets=(linux32)
+presets=(linux32 linux64)
 [ $win -eq 0 ] || presets+=(win64)
 
+# The profile training inside a build reads its parallelism from the environment.
+export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-$(nproc)}
 build() {  # build SOURCE_DIR PRESET
   (cd "$1" && cmake --preset "$2" >/dev/null &&
-   cmake --build "build/$2" -j"${JOBS:-2}" --target zorva-bench zorva-perft >/dev/null) ||
+   cmake --build "build/$2" --target zorva-bench zorva-perft >/dev/null) ||
     { echo "compare-speed: build of $1 ($2) failed" >&2; exit 1; }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "board/zobrist.h"
 #include "hash/hash.h"
@@ -12,52 +11,67 @@
 #include "uci/text.h"
 
 uint16_t parse_hash_value(const std::string& line) {
-  int at = find_keyword(line, "Hash value");
-  if (at < 0) return 0;
-  return static_cast<uint16_t>(read_decimal_at(line, static_cast<size_t>(at) + 11));
+  int32_t value;
+  if (!keyword_number(line, "Hash value", value)) return 0;
+  return static_cast<uint16_t>(value);
 }
 
 namespace {
 
-bool begins_with(const std::string& line, const char* word) {
-  return line.compare(0, std::strlen(word), word) == 0 && line.size() >= std::strlen(word);
+void write_text(const char* text) { std::fputs(text, stdout); }
+
+void uci_command(const std::string&) {
+  write_text("id name Zorva_r2_1_Beta_4_6_2010_QX\n");
+  write_text("id author Holvard Teskin\n");
+  std::printf("option name Hash type spin default %u min %u max %u\n", HASH_DEFAULT_MEGABYTES, HASH_MIN_MEGABYTES,
+              HASH_MAX_MEGABYTES);
+  init_zobrist_keys();
+  // Whatever size an earlier setoption chose, each uci starts from the default.
+  hash_table.allocate_hash(HASH_DEFAULT_MEGABYTES);
+  hash_table.new_game();
+  write_text("uciok \n");
 }
 
-void write_text(const char* text) { std::fputs(text, stdout); }
+void ucinewgame_command(const std::string&) { hash_table.new_game(); }
+
+// Only the Hash size is an option; a line without a usable value changes nothing.
+void setoption_command(const std::string& line) {
+  uint16_t megabytes = parse_hash_value(line);
+  if (megabytes == 0) return;
+  hash_table.resize_hash(megabytes);
+  hash_table.clear_hash();
+}
+
+void isready_command(const std::string&) { write_text("readyok \n\n"); }
+
+void position_line(const std::string& line) {
+  clear_position(bitboard);
+  position_command(line);
+}
+
+[[noreturn]] void quit_command(const std::string&) {
+  hash_table.free_hash();
+  std::exit(1);
+}
+
+struct Command {
+  const char* word;
+  void (*run)(const std::string& line);
+};
+
+// Tested in this order, each as a prefix of the line, and the first match decides:
+// "ucinewgame" must come before "uci", which is a prefix of it.
+constexpr Command COMMANDS[] = {
+    {"ucinewgame", ucinewgame_command}, {"uci", uci_command},           {"setoption", setoption_command},
+    {"isready", isready_command},       {"position", position_line},    {"go", go_command},
+    {"quit", quit_command},
+};
 
 }  // namespace
 
 void dispatch_command(const std::string& line) {
-  if (begins_with(line, "ucinewgame")) {
-    hash_table.age = 0;
-    hash_table.clear_hash();
-  } else if (begins_with(line, "uci")) {
-    write_text("id name Zorva_r2_1_Beta_4_6_2010_QX\n");
-    write_text("id author Holvard Teskin\n");
-    write_text("option name Hash type spin default 1 min 1 max 1024\n");
-    init_zobrist_keys();
-    hash_table.free_hash();
-    hash_table.allocate_hash(1);
-    hash_table.clear_hash();
-    hash_table.age = 0;
-    write_text("uciok \n");
-  } else if (begins_with(line, "setoption")) {
-    uint16_t megabytes = parse_hash_value(line);
-    if (megabytes != 0) {
-      hash_table.resize_hash(megabytes);
-      hash_table.clear_hash();
-    }
-  } else if (begins_with(line, "isready")) {
-    write_text("readyok \n\n");
-  } else if (begins_with(line, "position")) {
-    clear_position(bitboard);
-    position_command(line);
-  } else if (begins_with(line, "go")) {
-    go_command(line);
-  } else if (begins_with(line, "quit")) {
-    hash_table.free_hash();
-    std::exit(1);
-  } else {
-    write_text("WARNING ! Unknown command\n");
+  for (const Command& command : COMMANDS) {
+    if (begins_with(line, command.word)) return command.run(line);
   }
+  write_text("WARNING ! Unknown command\n");
 }

@@ -8,8 +8,8 @@ namespace {
 
 constexpr int END_OF_LINE = -1;
 
-// The reader walks the line with an 8-bit index, as the position command always has;
-// everything from the end of the line on reads as END_OF_LINE.
+// The reader walks the line with an 8-bit index (a board field past character 255 wraps
+// to the line's start); everything from the end of the line on reads as END_OF_LINE.
 struct Fen_Cursor {
   const std::string& line;
   uint8_t i;
@@ -51,7 +51,7 @@ void skip_blanks(Fen_Cursor& cur) {
 
 void read_fen(const std::string& line, Bitboard& b) {
   clear_position(b);
-  Fen_Cursor cur{line, 13};
+  Fen_Cursor cur{line, FEN_START};
   int r = 0;
 
   // Board field. A square is placed only inside the board: at most eight rows of eight

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "hash/hash.h"
 #include "search/iterative_deepening.h"
@@ -10,18 +9,6 @@
 #include "uci/text.h"
 
 Go_Limits go_limits;
-
-namespace {
-
-// The number written after `word` and one separating character, if the word is present.
-bool keyword_number(const std::string& line, const char* word, int32_t& value) {
-  int at = find_keyword(line, word);
-  if (at < 0) return false;
-  value = read_decimal_at(line, static_cast<size_t>(at) + std::strlen(word) + 1);
-  return true;
-}
-
-}  // namespace
 
 void parse_go(const std::string& line, Go_Limits& limits) {
   int32_t v;
@@ -72,6 +59,6 @@ void go_command(const std::string& line) {
   parse_go(line, go_limits);
   check_go(go_limits);
   compute_limits(go_limits, bitboard, game_count, depth_limit, time_budget);
-  hash_table.age = hash_table.age < 251 ? hash_table.age + 1 : 1;
+  hash_table.new_search();
   Iterative_Deepening(bitboard, depth_limit, time_budget);
 }

@@ -19,7 +19,7 @@ bool on_board(char file, char rank) { return file >= 'a' && file <= 'h' && rank 
 
 }  // namespace
 
-void play_move_text(const char move[4], int promotion, Bitboard& b) {
+void play_move_text(const char move[MOVE_TEXT_LENGTH], int promotion, Bitboard& b) {
   // Text outside a1..h8 would name some other square: refuse it.
   if (!on_board(move[0], move[1]) || !on_board(move[2], move[3])) return reject_move();
   unsigned from = 8 * (move[1] - '1') + (move[0] - 'a');
@@ -55,25 +55,29 @@ void play_move_text(const char move[4], int promotion, Bitboard& b) {
 }
 
 void position_command(const std::string& line) {
-  if (line.compare(0, 12, "position fen") == 0)
+  if (begins_with(line, POSITION_FEN))
     read_fen(line, bitboard);
   else
     read_fen(START_LINE, bitboard);
+  // An entry the game does not write holds its own index, which no real key equals: it can
+  // never pass for a repeated position.
   for (int k = 0; k < GAME_KEYS_SIZE; ++k) game_keys[k] = static_cast<U64>(k);
   compute_hash_key(bitboard);
   game_keys[0] = bitboard.hash_key;
   game_count = 0;
 
-  int at = find_keyword(line, "moves");
+  int at = after_keyword(line, "moves");
   if (at < 0) return;
-  uint16_t o = static_cast<uint16_t>(at + 6);
+  uint16_t o = static_cast<uint16_t>(at);
   uint8_t n = 0;
   const size_t length = line.size();
-  while (o + 3u < length) {
+  while (o + MOVE_TEXT_LENGTH <= length) {
     int promotion = NO_PROMOTION_LETTER;
     const char* text = line.c_str() + o;
-    if (o + 4u < length && line[o + 4] != ' ') {
-      promotion = static_cast<unsigned char>(line[o + 4]);
+    // Any character but a blank after the four is the move's promotion letter.
+    const size_t after = o + MOVE_TEXT_LENGTH;
+    if (after < length && line[after] != ' ') {
+      promotion = static_cast<unsigned char>(line[after]);
       ++o;
     }
     play_move_text(text, promotion, bitboard);
@@ -81,6 +85,6 @@ void position_command(const std::string& line) {
     compute_hash_key(bitboard);
     game_keys[n] = bitboard.hash_key;
     game_count = n;
-    o = static_cast<uint16_t>(o + 5);
+    o = static_cast<uint16_t>(o + MOVE_TEXT_LENGTH + 1);
   }
 }

@@ -9,7 +9,8 @@ extern const char START_LINE[];
 
 void position_command(const std::string& line);
 constexpr int NO_PROMOTION_LETTER = -1;
+constexpr unsigned MOVE_TEXT_LENGTH = 4;  // "e2e4"; a promotion letter may follow
 
 // Plays one move given as text ("e2e4", and the character after it or NO_PROMOTION_LETTER),
 // or writes "WARNING ! moves error" and leaves the position as it was.
-void play_move_text(const char move[4], int promotion, Bitboard& b);
+void play_move_text(const char move[MOVE_TEXT_LENGTH], int promotion, Bitboard& b);

@@ -1,5 +1,7 @@
 #include "uci/text.h"
 
+#include <cstring>
+
 int32_t read_decimal(const char* text) {
   const char* p = text;
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
@@ -24,4 +26,21 @@ int find_keyword(const std::string& line, const char* word) {
   size_t at = line.find(word);
   if (at == std::string::npos || at > 32767) return -1;
   return static_cast<int>(at);
+}
+
+int after_keyword(const std::string& line, const char* word) {
+  int at = find_keyword(line, word);
+  return at < 0 ? -1 : at + static_cast<int>(std::strlen(word)) + 1;
+}
+
+bool keyword_number(const std::string& line, const char* word, int32_t& value) {
+  int at = after_keyword(line, word);
+  if (at < 0) return false;
+  value = read_decimal_at(line, static_cast<size_t>(at));
+  return true;
+}
+
+bool begins_with(const std::string& line, const char* word) {
+  const size_t length = std::strlen(word);
+  return line.size() >= length && line.compare(0, length, word) == 0;
 }

@@ -1,4 +1,4 @@
-// Number and keyword reading on command lines, shared by the command handlers.
+// Word matching, number and keyword reading on command lines, shared by the command handlers.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,3 +12,10 @@ int32_t read_decimal_at(const std::string& line, size_t from);
 // Offset of the first occurrence of `word`, or -1. Offsets are kept in 16 bits signed, so
 // a keyword that starts beyond character 32767 counts as absent.
 int find_keyword(const std::string& line, const char* word);
+// Offset just past `word` and the one character that separates it from what follows, or -1
+// when the word is absent (as find_keyword).
+int after_keyword(const std::string& line, const char* word);
+// The number written after `word` and one separating character, if the word is present.
+bool keyword_number(const std::string& line, const char* word, int32_t& value);
+// Whether the line starts with `word` (case-sensitive; anything may follow).
+bool begins_with(const std::string& line, const char* word);

@@ -43,9 +43,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir))
-sys.path.insert(0, os.path.join(HERE, os.pardir, "games"))
-from engine_driver import wine_command, wine_environment  # noqa: E402
-from play_games import Engine, EngineGone, EngineTimeout, Referee, find_stockfish  # noqa: E402
+from engine_driver import (Engine, EngineGone, EngineTimeout, Referee, find_stockfish,  # noqa: E402
+                           wine_command, wine_environment)
 
 MOVE_RE = re.compile(r"move ([a-h][1-8][a-h][1-8][nbrq]?)$")
 RESULT_RE = re.compile(r"(1-0|0-1|1/2-1/2|\*) \{(.*)\}$")

@@ -16,15 +16,17 @@ licenses (the browser tests run the same files from the build tree).
 import argparse
 import hashlib
 import os
-import queue
 import shutil
 import struct
 import subprocess
 import sys
 import tarfile
 import tempfile
-import threading
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from engine_driver import (Engine, EngineGone, EngineTimeout, handshake, wine_command,  # noqa: E402
+                           wine_environment)
 
 TEXTS = {"README.md", "GUI-USERS.txt", "COPYING"}
 LINUX_FILES = {"zorva", "zorva64", "zorva-arm64", "zorva-perft", "zorva-bench"} | TEXTS
@@ -118,51 +120,6 @@ def has_interpreter(path):
                for i in range(phnum))
 
 
-class Session:
-    """A child spoken to line by line; a reader thread gives each wait a deadline."""
-
-    def __init__(self, command, cwd, env):
-        self.proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.lines = queue.Queue()
-        self.seen = []
-        self.err = b""
-        threading.Thread(target=self._pump, daemon=True).start()
-        threading.Thread(target=self._pump_err, daemon=True).start()
-
-    def _pump(self):
-        for raw in iter(self.proc.stdout.readline, b""):
-            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
-        self.lines.put(None)
-
-    def _pump_err(self):
-        self.err = self.proc.stderr.read()
-
-    def send(self, line):
-        self.proc.stdin.write(line.encode() + b"\n")
-        self.proc.stdin.flush()
-
-    def wait_for(self, prefix, timeout):
-        while True:
-            try:
-                line = self.lines.get(timeout=timeout)
-            except queue.Empty:
-                return False
-            if line is None:
-                return False
-            self.seen.append(line)
-            if line.startswith(prefix):
-                return True
-
-    def close(self, timeout):
-        try:
-            return self.proc.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-            return None
-
-
 def check_deb(deb, wanted, linux_dir, into):
     """The package's files, its programs against the archive's, then lintian."""
     subprocess.run(["dpkg-deb", "-x", deb, into], check=True)
@@ -188,33 +145,27 @@ def check_deb(deb, wanted, linux_dir, into):
 def run_engine(label, command, env, linux, timeout):
     """uci, isready, a depth-4 search from the start position, quit."""
     with tempfile.TemporaryDirectory(prefix="zorva-gui-") as gui_dir:
-        s = Session(command, gui_dir, env)
+        engine = Engine(label, command, gui_dir, env)
         problems = []
         try:
-            s.send("uci")
-            if not s.wait_for("uciok", timeout):
-                problems.append("no uciok")
-            s.send("isready")
-            if not problems and not s.wait_for("readyok", timeout):
-                problems.append("no readyok")
-            s.send("position startpos moves e2e4")
-            s.send("go depth 4")
-            if not problems and not s.wait_for("bestmove ", timeout):
-                problems.append("no bestmove")
-            s.send("quit")
-        except (BrokenPipeError, OSError) as e:
-            problems.append(f"engine gone: {e}")
-        status = s.close(timeout)
+            handshake(engine, timeout, newgame=False)
+            engine.send("position startpos moves e2e4")
+            engine.send("go depth 4")
+            engine.read_until(lambda l: l.startswith("bestmove "), timeout)
+        except (EngineGone, EngineTimeout) as e:
+            problems.append(str(e))
+        status = engine.finish(timeout, quit_line="quit")
         if status != 1:
             problems.append(f"exit status {status} after quit, expected 1")
         if not os.path.exists(os.path.join(gui_dir, "_TEST_DEEPENING.txt")):
             problems.append("no _TEST_DEEPENING.txt in its working directory")
-        if linux and s.err:
-            problems.append(f"wrote to stderr: {s.err[:200]!r}")
+        seen, err = engine.received, engine.stderr
+        if linux and err:
+            problems.append(f"wrote to stderr: {err[:200]!r}")
     if problems:
-        shown = "\n    ".join(s.seen[-20:])
-        fail(f"{label}: {'; '.join(problems)}\n  output:\n    {shown}\n  stderr: {s.err[-500:]!r}")
-    best = [line for line in s.seen if line.startswith("bestmove ")][-1]
+        shown = "\n    ".join(seen[-20:])
+        fail(f"{label}: {'; '.join(problems)}\n  output:\n    {shown}\n  stderr: {err[-500:]!r}")
+    best = [line for line in seen if line.startswith("bestmove ")][-1]
     print(f"ok   {label}: {best}")
 
 
@@ -224,11 +175,6 @@ def run_perft(label, command, env, cwd, timeout):
     if b"Nodes searched: 8902" not in r.stdout:
         fail(f"{label}: perft 3 gave {r.stdout[-200:]!r} (status {r.returncode})")
     print(f"ok   {label}: perft 3 = 8902")
-
-
-def windows_path(path):
-    # Wine's default prefix maps drive Z: to the Unix root.
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def main():
@@ -274,15 +220,10 @@ def main():
         run_perft("zorva-perft", [os.path.join(linux_dir, "zorva-perft"), "3"], {}, tmp,
                   args.timeout)
 
-        env = dict(os.environ, WINEDEBUG="-all", WINEARCH="win64",
-                   WINEDLLOVERRIDES="mscoree=;mshtml=")
-        env.pop("DISPLAY", None)
-        env.pop("WAYLAND_DISPLAY", None)
-        if args.wineprefix:
-            env["WINEPREFIX"] = os.path.abspath(args.wineprefix)
-        launcher = os.path.join(windows_dir, "zorva-launch.exe")
+        env = wine_environment(args.wineprefix)
         run_engine("zorva64.exe (Wine, launcher)",
-                   [args.wine, launcher, windows_path(os.path.join(windows_dir, "zorva64.exe"))],
+                   wine_command(args.wine, os.path.join(windows_dir, "zorva64.exe"),
+                                os.path.join(windows_dir, "zorva-launch.exe")),
                    env, False, args.timeout)
         run_perft("zorva-perft.exe (Wine)",
                   [args.wine, os.path.join(windows_dir, "zorva-perft.exe"), "3"], env, tmp,

@@ -28,8 +28,6 @@ import random
 import re
 import shlex
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
 import time
@@ -38,7 +36,8 @@ from dataclasses import dataclass, field
 from typing import Callable, Optional
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from engine_driver import EngineProcess, WineServer, wine_command, wine_environment  # noqa: E402
+from engine_driver import (Engine, EngineGone, EngineTimeout, Referee, WineServer, describe_status,  # noqa: E402
+                           find_stockfish, handshake, position_line, wine_command, wine_environment)
 
 # Short, distinct lines: the engine is deterministic, so self-play games need
 # different starts to be different games.
@@ -58,144 +57,6 @@ OPENINGS = [
 BESTMOVE_RE = re.compile(r"bestmove ([a-h][1-8][a-h][1-8][nbrq]?|0000)$")
 NO_MOVE = "0000"
 CHECK_LINE_PREFIXES = ("ERROR", "white test_")
-
-
-class EngineGone(Exception):
-    pass
-
-
-class EngineTimeout(Exception):
-    pass
-
-
-class Engine:
-    """A child process spoken to line by line."""
-
-    def __init__(self, name, command, cwd, env):
-        self.name = name
-        self.command = command
-        self.process = EngineProcess(command, cwd, env)
-        self.proc = self.process.proc
-        self.sent = []  # everything written, kept for --keep
-        self.closed = False
-
-    @property
-    def received(self):
-        return self.process.lines()
-
-    @property
-    def stderr(self):
-        return self.process.errors()
-
-    def send(self, line):
-        self.sent.append(line)
-        try:
-            self.process.write(line.encode("latin-1") + b"\n")
-        except (BrokenPipeError, OSError):
-            raise EngineGone(self._gone_text(f"could not write {line!r}"))
-
-    def read_until(self, predicate, timeout):
-        """Lines up to and including the first one that satisfies predicate."""
-        got = []
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                line = self.process.read_line(deadline)
-            except TimeoutError:
-                raise EngineTimeout(f"{self.name}: nothing matching after {timeout:g} s; "
-                                    f"last lines {got[-3:]!r}")
-            if line is None:
-                raise EngineGone(self._gone_text(f"output ended; last lines {got[-3:]!r}"))
-            got.append(line)
-            if predicate(line):
-                return got
-
-    def _gone_text(self, what):
-        try:
-            status = self.proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            status = "still running"
-        return f"{self.name}: {what} (exit status {describe_status(status)})"
-
-    def finish(self, timeout, quit_line=None):
-        """Ends the process: a quit line or end of input; returns its status
-        (None when it had to be killed)."""
-        if self.closed:
-            return self.proc.returncode
-        self.closed = True
-        if quit_line:
-            try:
-                self.send(quit_line)
-            except EngineGone:
-                pass
-        self.process.close_input()
-        try:
-            status = self.proc.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            status = None
-        self.process.finish_reading(2)
-        return status
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.process.kill()
-            self.proc.wait()
-        self.closed = True
-
-
-def describe_status(status):
-    if isinstance(status, int) and status < 0:
-        try:
-            return f"{status} ({signal.Signals(-status).name})"
-        except ValueError:
-            return str(status)
-    return str(status)
-
-
-def handshake(engine, timeout, newgame=True):
-    engine.send("uci")
-    engine.read_until(lambda l: l.startswith("uciok"), timeout)
-    if newgame:
-        engine.send("ucinewgame")
-    engine.send("isready")
-    engine.read_until(lambda l: l.startswith("readyok"), timeout)
-
-
-def position_line(moves):
-    return "position startpos" + (" moves " + " ".join(moves) if moves else "")
-
-
-class Referee:
-    """The rules source: legal moves, FEN and checkers of a move sequence."""
-
-    def __init__(self, engine, timeout):
-        self.engine = engine
-        self.timeout = timeout
-        handshake(engine, timeout, newgame=False)
-
-    def examine(self, moves):
-        """Returns (legal moves, FEN, in check)."""
-        e = self.engine
-        e.send(position_line(moves))
-        # perft runs in the background; its closing line is the only sync.
-        e.send("go perft 1")
-        lines = e.read_until(lambda l: l.startswith("Nodes searched:"), self.timeout)
-        legal = set()
-        for line in lines:
-            m = re.match(r"([a-h][1-8][a-h][1-8][nbrq]?): \d+$", line)
-            if m:
-                legal.add(m.group(1))
-        count = int(lines[-1].split(":")[1])
-        if count != len(legal):
-            raise RuntimeError(f"referee listed {len(legal)} moves but counted {count}")
-        e.send("d")
-        lines = e.read_until(lambda l: l.startswith("Checkers:"), self.timeout)
-        fen = next((l[len("Fen: "):] for l in lines if l.startswith("Fen: ")), None)
-        if fen is None:
-            raise RuntimeError(f"referee printed no FEN: {lines[-5:]!r}")
-        in_check = bool(lines[-1][len("Checkers:"):].strip())
-        return legal, fen, in_check
 
 
 class Zorva:
@@ -400,18 +261,6 @@ def engine_command(args):
 
 def uses_wine(args, command):
     return bool(args.wine or args.wineprefix) or os.path.basename(command[0]).startswith("wine")
-
-
-def find_stockfish(given):
-    if given:
-        return given if os.path.isfile(given) and os.access(given, os.X_OK) else None
-    found = shutil.which("stockfish")
-    if found:
-        return found
-    for path in ("/usr/games/stockfish", "/usr/bin/stockfish"):
-        if os.access(path, os.X_OK):
-            return path
-    return None
 
 
 def schedule(args):

@@ -80,6 +80,7 @@ def main(argv=None):
     p.add_argument("--program", required=True)
     p.add_argument("--reference", required=True, help="the same program without the safety poll")
     p.add_argument("--platform", choices=PLATFORMS, default="linux")
+    p.add_argument("--emulator", help="Linux: runs both programs, a cross build's (qemu)")
     p.add_argument("--wine", default="wine64")
     p.add_argument("--wineprefix")
     p.add_argument("--wineserver")

@@ -224,7 +224,7 @@ class Runner:
             if message:
                 problems.append(f"check: {message}\n" + indent(show(self.lf(stdout)), 4))
 
-        for name, expected in case.files.items():
+        for name, expected in ({} if getattr(self.args, "files_in_memory", False) else case.files).items():
             path = os.path.join(workdir, name)
             if not os.path.isfile(path):
                 problems.append(f"file {name} missing")
@@ -300,6 +300,8 @@ def main(argv=None):
     p.add_argument("-k", dest="select", action="append", default=[],
                    help="run only cases whose name contains this text (repeatable)")
     p.add_argument("--keep", action="store_true", help="keep the working directories")
+    p.add_argument("--files-in-memory", action="store_true",
+                   help="the program keeps its files in memory (the browser engine): skip the file checks")
     args = p.parse_args(argv)
 
     if args.init_wine:

@@ -40,23 +40,20 @@ TEST(HashDeathTest, EveryProbeAndStoreWithoutATableEndsTheProgram) {
   Move_List list{};
   list.end_list = 1;
   list.moves[0] = pack_move(0, MOVE_QUIET, 12, 28, 1);
-  Hash_Entry entry{};
   struct {
     const char* line;
     std::function<void(Hash&)> call;
   } cases[] = {
       {"Hash::look_hash_move  p_hash_moves == NULL \n",
-       [&](Hash& h) { uint8_t found = 0; h.look_hash_move(1, list, found); }},
+       [&](Hash& h) { h.look_hash_move(1, list); }},
       {"Hash::look_hash_score_white  p_hash_moves == NULL \n",
        [&](Hash& h) { h.look_hash_score_white(1, 1, 4, -10, 10); }},
       {"Hash::look_hash_score_black  p_hash_moves == NULL \n",
        [&](Hash& h) { h.look_hash_score_black(1, 1, 4, -10, 10); }},
       {"Hash::save_best_hash_move  p_hash_moves == NULL \n",
        [&](Hash& h) { h.save_best_hash_move(0, 1, list, 5, BOUND_EXACT, 1, 4); }},
-      {"Hash::save_best_hash_score  p_hash_moves == NULL \n",
-       [&](Hash& h) { h.save_best_hash_score(1, 5, BOUND_EXACT, 3, entry); }},
-      {"Hash::save_hash_move  p_hash_moves == NULL \n", [&](Hash& h) { h.save_hash_move(0, 1, list, 3, entry); }},
-      {"Hash::save_hash_score  p_hash_moves == NULL \n", [&](Hash& h) { h.save_hash_score(1, 5, BOUND_EXACT, 3, entry); }},
+      // The interior nodes' move probe reports as the root's.
+      {"Hash::look_hash_move  p_hash_moves == NULL \n", [&](Hash& h) { Move m; h.find_hash_move(1, m); }},
       // "освобождать нечего " in Windows-1251.
       {"\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC\x20\xED\xE5\xF7\xE5\xE3\xEE\x20\n",
        [&](Hash& h) { h.resize_hash(4); }},

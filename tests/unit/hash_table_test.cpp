@@ -26,11 +26,17 @@ class HashTable : public ::testing::Test {
  protected:
   void SetUp() override {
     table.allocate_hash(1);
-    table.age = 1;
+    table.new_game();
+    table.new_search();
   }
   void TearDown() override { table.free_hash(); }
 
-  const Hash_Entry& slot(U64 key) const { return table.p_hash_moves[key & table.index_mask]; }
+  const Hash_Entry& slot(U64 key) const { return table.entries()[key & (table.entry_count() - 1)]; }
+  // Starts searches until the given one (at least one: the same age again is a whole cycle on).
+  void search_number(int age) {
+    do table.new_search();
+    while (table.current_age() != age);
+  }
   // Stores move index i of `moves` with the given draft (depth - ply, ply 2).
   void store(U64 key, int i, int32_t score, uint8_t flag, uint8_t draft) {
     table.save_best_hash_move(static_cast<uint8_t>(i), key, moves, score, flag, 2, static_cast<uint8_t>(2 + draft));
@@ -54,15 +60,27 @@ TEST(HashSizing, EntriesArePowersOfTwoWithinTheRequest) {
 TEST(HashSizing, AllocateAndResizeSetTheMask) {
   Hash h{};
   h.allocate_hash(2);
-  EXPECT_EQ(h.index_mask, 65535u);
+  EXPECT_EQ(h.entry_count(), 65536u);
   h.allocate_hash(1);  // releases the first array
-  EXPECT_EQ(h.index_mask, 32767u);
+  EXPECT_EQ(h.entry_count(), 32768u);
   h.resize_hash(3);
-  EXPECT_EQ(h.index_mask, 131071u);
-  EXPECT_EQ(h.p_hash_moves[131071].key_move, 0u);
+  EXPECT_EQ(h.entry_count(), 131072u);
+  EXPECT_EQ(h.entries()[131071].key_move, 0u);
+
+  // Clearing reaches both ends of the array.
+  const Move_List list = list_of(1);
+  h.new_search();
+  for (U64 index : {U64(0), U64(131071)}) h.save_best_hash_move(0, make_key(7, uint32_t(index)), list, 5, BOUND_EXACT, 0, 3);
+  ASSERT_NE(h.entries()[0].key_move, 0u);
+  ASSERT_NE(h.entries()[131071].key_score, 0u);
+  h.clear_hash();
+  for (U64 i = 0; i < h.entry_count(); ++i)
+    ASSERT_TRUE(h.entries()[i].key_move == 0 && h.entries()[i].key_score == 0) << "entry " << i;
+
   h.free_hash();
-  EXPECT_EQ(h.p_hash_moves, nullptr);
-  h.clear_hash();  // no table: nothing to do
+  EXPECT_EQ(h.entries(), nullptr);
+  h.clear_hash();  // no table: nothing to do, and no table made
+  EXPECT_EQ(h.entries(), nullptr);
 }
 
 // Stored with draft 4 and probed with the window (-50, 50) at remaining depth 4.
@@ -103,9 +121,7 @@ TEST_F(HashTable, ScoreProbeNeedsEnoughDraftAndTheSameCheckValue) {
 TEST_F(HashTable, MoveProbeBringsTheStoredMoveToTheFront) {
   store(key, 5, 0, BOUND_EXACT, 3);
   Move_List list = moves;
-  uint8_t found = 0;
-  table.look_hash_move(key, list, found);
-  EXPECT_EQ(found, 2);
+  table.look_hash_move(key, list);
   const int order[8] = {5, 0, 1, 2, 3, 4, 6, 7};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(list.moves[i], moves.moves[order[i]]) << i;
@@ -113,48 +129,43 @@ TEST_F(HashTable, MoveProbeBringsTheStoredMoveToTheFront) {
   }
 
   // Already in front: stays.
-  found = 0;
   Move_List again = list;
-  table.look_hash_move(key, again, found);
-  EXPECT_EQ(found, 2);
+  table.look_hash_move(key, again);
   EXPECT_EQ(0, memcmp(&again, &list, sizeof list));
 }
 
-TEST_F(HashTable, MoveProbeFoundFlag) {
+TEST_F(HashTable, MoveProbeLeavesTheListWhenTheMoveIsNotThere) {
   store(key, 6, 0, BOUND_EXACT, 3);
-  // The stored move sits just past the list's end: not found, list untouched.
+  // The stored move sits just past the list's end.
   Move_List shorter = moves;
   shorter.end_list = 6;
-  uint8_t found = 9;
-  table.look_hash_move(key, shorter, found);
-  EXPECT_EQ(found, 1);
+  table.look_hash_move(key, shorter);
   EXPECT_EQ(0, memcmp(&shorter.moves, &moves.moves, sizeof moves.moves));
+  EXPECT_EQ(0, memcmp(&shorter.scores, &moves.scores, sizeof moves.scores));
 
-  // Another position's check value: found keeps what the caller put there.
-  found = 9;
+  // Another position's check value.
   Move_List list = moves;
-  table.look_hash_move(make_key(0x12345678u, 0x00012345u), list, found);
-  EXPECT_EQ(found, 9);
-  EXPECT_EQ(list.moves[0], moves.moves[0]);
+  table.look_hash_move(make_key(0x12345678u, 0x00012345u), list);
+  EXPECT_EQ(0, memcmp(&list.moves, &moves.moves, sizeof moves.moves));
 }
 
 // Same search: shallower keeps both halves; next search: the move goes, the score stays;
 // two searches on: both go. Equal or deeper drafts always replace.
 TEST_F(HashTable, ReplacementByDraftAndAge) {
-  table.age = 5;
+  search_number(5);
   store(key, 1, 100, BOUND_CUTOFF, 6);
   store(key, 2, 200, BOUND_FAIL_LOW, 3);
   EXPECT_EQ(slot(key).hash_move, moves.moves[1]);
   EXPECT_EQ(slot(key).hash_score, 100);
 
-  table.age = 6;
+  search_number(6);
   store(key, 2, 200, BOUND_FAIL_LOW, 3);
   EXPECT_EQ(slot(key).hash_move, moves.moves[2]);
   EXPECT_EQ(slot(key).depth_move, 3);
   EXPECT_EQ(slot(key).hash_score, 100);
   EXPECT_EQ(slot(key).depth_score, 6);
 
-  table.age = 7;
+  search_number(7);
   store(key, 3, 300, BOUND_EXACT, 2);
   EXPECT_EQ(slot(key).hash_move, moves.moves[3]);
   EXPECT_EQ(slot(key).hash_score, 300);
@@ -169,21 +180,21 @@ TEST_F(HashTable, ReplacementByDraftAndAge) {
 
 // The age runs 1..251 and starts again at 1; the comparisons do not know about the wrap.
 TEST_F(HashTable, AgeWrap) {
-  table.age = 251;
+  search_number(251);
   store(key, 1, 100, BOUND_CUTOFF, 6);
-  table.age = 1;
+  search_number(1);
   store(key, 2, 200, BOUND_CUTOFF, 3);
   EXPECT_EQ(slot(key).hash_move, moves.moves[2]);  // stamp differs from the age
   EXPECT_EQ(slot(key).hash_score, 100);            // 1 > 251 + 1 fails: still recent
-  table.age = 251;
+  search_number(251);
   store(key, 3, 300, BOUND_CUTOFF, 3);
   EXPECT_EQ(slot(key).hash_score, 100);  // a whole cycle on, still recent
 
   // A move stamped 1 a cycle ago counts as this search's once the age is 1 again.
   const U64 other = make_key(0x0BADF00Du, 0x00000077u);
-  table.age = 1;
+  search_number(1);
   store(other, 1, 0, BOUND_EXACT, 6);
-  table.age = 1;  // after 2 .. 251
+  search_number(1);  // after 2 .. 251
   store(other, 2, 0, BOUND_EXACT, 3);
   EXPECT_EQ(slot(other).hash_move, moves.moves[1]);
 }
@@ -191,13 +202,11 @@ TEST_F(HashTable, AgeWrap) {
 // Only the index bits and the upper 32 bits take part; the bits between do not.
 TEST_F(HashTable, KeysSharingIndexAndCheckValueAreTakenForEachOther) {
   const U64 twin = key ^ (U64(1) << 20);
-  ASSERT_EQ(twin & table.index_mask, key & table.index_mask);
+  ASSERT_EQ(&slot(twin), &slot(key));
   store(key, 3, 77, BOUND_CUTOFF, 4);
   EXPECT_EQ(table.look_hash_score_white(twin, 0, 4, -50, 50), 77);
   Move_List list = moves;
-  uint8_t found = 0;
-  table.look_hash_move(twin, list, found);
-  EXPECT_EQ(found, 2);
+  table.look_hash_move(twin, list);
   EXPECT_EQ(list.moves[0], moves.moves[3]);
 
   // A different position in the same slot faces the same replacement rule.
@@ -216,10 +225,8 @@ TEST_F(HashTable, ClearEmptiesBothHalves) {
   store(key, 3, 77, BOUND_CUTOFF, 4);
   table.clear_hash();
   EXPECT_EQ(table.look_hash_score_white(key, 0, 4, -50, 50), NO_SCORE);
-  uint8_t found = 0;
-  Move_List list = moves;
-  table.look_hash_move(key, list, found);
-  EXPECT_EQ(found, 0);
+  Move found;
+  EXPECT_FALSE(table.find_hash_move(key, found));
   // An emptied slot takes any store, however shallow.
   store(key, 4, 10, BOUND_CUTOFF, 0);
   EXPECT_EQ(slot(key).hash_move, moves.moves[4]);

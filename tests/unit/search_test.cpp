@@ -21,9 +21,9 @@ namespace {
 // Sets up a game as the position command and the driver would before a search.
 void prepare(const std::string& position_line) {
   init_zobrist_keys();
-  if (!hash_table.p_hash_moves) hash_table.allocate_hash(1);
-  hash_table.clear_hash();
-  hash_table.age = 1;
+  if (!hash_table.entries()) hash_table.allocate_hash(1);
+  hash_table.new_game();
+  hash_table.new_search();
   position_command(position_line);
   bitboard.value_white_material = material_sum(bitboard.white_piece);
   bitboard.value_black_material = material_sum(bitboard.black_piece);
@@ -164,8 +164,8 @@ TEST(Search, AStopInTheIterationLeavesTheTableAsItWasAtTheStop) {
   prepare("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   testing::internal::CaptureStdout();
   Root_White(root_info, bitboard, -INF, INF, 3);  // a finished iteration fills the table
-  const size_t bytes = (hash_table.index_mask + 1) * sizeof(Hash_Entry);
-  std::string before(reinterpret_cast<const char*>(hash_table.p_hash_moves), bytes);
+  const size_t bytes = hash_table.entry_count() * sizeof(Hash_Entry);
+  std::string before(reinterpret_cast<const char*>(hash_table.entries()), bytes);
   // The next iteration's first white node polls and finds the time limit passed; nothing is
   // stored before that node, so the table then is the table now.
   search_state.poll_count = 50001;
@@ -176,34 +176,37 @@ TEST(Search, AStopInTheIterationLeavesTheTableAsItWasAtTheStop) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(search_state.stop, 1);
   EXPECT_EQ(root_info.finished, 0);
-  EXPECT_TRUE(std::memcmp(before.data(), hash_table.p_hash_moves, bytes) == 0);
+  EXPECT_TRUE(std::memcmp(before.data(), hash_table.entries(), bytes) == 0);
 }
 
 TEST(TableThroughCommands, UcinewgameEmptiesEverySlotUpToTheMask) {
   prepare("position startpos");
-  Hash_Entry& last = hash_table.p_hash_moves[hash_table.index_mask];
-  last.key_move = 1;
-  last.key_score = 2;
-  hash_table.p_hash_moves[0].key_score = 3;
+  Move_List list;
+  generate_moves(list, bitboard);
+  const U64 last = hash_table.entry_count() - 1;
+  for (U64 key : {(U64(1) << 32) | last, U64(3) << 32}) hash_table.save_best_hash_move(0, key, list, 5, BOUND_EXACT, 0, 2);
+  ASSERT_NE(hash_table.entries()[last].key_move, 0u);
+  ASSERT_NE(hash_table.entries()[0].key_score, 0u);
   dispatch_command("ucinewgame");
-  EXPECT_EQ(last.key_move, 0u);
-  EXPECT_EQ(last.key_score, 0u);
-  EXPECT_EQ(hash_table.p_hash_moves[0].key_score, 0u);
-  EXPECT_EQ(hash_table.age, 0);
+  EXPECT_EQ(hash_table.entries()[last].key_move, 0u);
+  EXPECT_EQ(hash_table.entries()[last].key_score, 0u);
+  EXPECT_EQ(hash_table.entries()[0].key_move, 0u);
+  EXPECT_EQ(hash_table.entries()[0].key_score, 0u);
+  EXPECT_EQ(hash_table.current_age(), 0);
 }
 
 TEST(TableThroughCommands, EachGoAdvancesTheAgeAndThe252ndWrapsToOne) {
   prepare("position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1");
   dispatch_command("ucinewgame");
   // The root stores its result with the age of its search.
-  const Hash_Entry& root = hash_table.p_hash_moves[bitboard.hash_key & hash_table.index_mask];
+  const Hash_Entry& root = hash_table.entries()[bitboard.hash_key & (hash_table.entry_count() - 1)];
   for (int n = 1; n <= 252; ++n) {
     testing::internal::CaptureStdout();
     dispatch_command("go depth 1");
     testing::internal::GetCapturedStdout();
     if (n == 1 || n == 251 || n == 252) {
       const int age = n == 252 ? 1 : n;
-      EXPECT_EQ(hash_table.age, age) << "after go " << n;
+      EXPECT_EQ(hash_table.current_age(), age) << "after go " << n;
       EXPECT_EQ(root.age_score, age) << "after go " << n;
       EXPECT_EQ(root.age_move, age) << "after go " << n;
     }

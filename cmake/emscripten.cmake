@@ -1,0 +1,6 @@
+# Toolchain of the wasm preset: Debian's emscripten. Its JavaScript tools load node modules
+# from Debian's folder, which a node that is not Debian's own build does not search.
+set(ENV{NODE_PATH} /usr/share/nodejs)
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+set(CMAKE_CXX_COMPILER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)

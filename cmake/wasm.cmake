@@ -1,0 +1,45 @@
+# The browser engine (preset wasm): the engine as modules for a Web Worker, and node for the
+# tests. zorva.js reads its input from a SharedArrayBuffer ring that the page writes (pages
+# served with cross-origin isolation); zorva-async.js takes posted lines and yields to the
+# worker's event loop at each input poll (Asyncify). build/wasm/ holds the engine folder as a
+# site serves it: both builds, web/engine's worker and client.
+set(zorva_wasm_input_library ${PROJECT_SOURCE_DIR}/uci/input_source_wasm.js)
+set(zorva_wasm_module_options
+  -sMODULARIZE=1 -sEXPORT_NAME=ZorvaEngine -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,worker,node
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  --js-library=${zorva_wasm_input_library})
+target_link_options(zorva_engine PRIVATE ${zorva_wasm_module_options})
+set_property(TARGET zorva_engine APPEND PROPERTY LINK_DEPENDS ${zorva_wasm_input_library})
+add_executable(zorva_engine_isolated ALIAS zorva_engine)
+
+# The yield unwinds and rewinds the stack from the input calls up to main: only the
+# functions on that path are rewritten for it.
+add_executable(zorva_engine_asyncify ${PROJECT_SOURCE_DIR}/uci/main.cpp)
+target_compile_options(zorva_engine_asyncify PRIVATE ${zorva_warnings})
+target_link_libraries(zorva_engine_asyncify PRIVATE zorva_core)
+target_link_options(zorva_engine_asyncify PRIVATE ${zorva_wasm_module_options}
+  -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['zorva_input_available','zorva_read_input']")
+set_property(TARGET zorva_engine_asyncify APPEND PROPERTY LINK_DEPENDS ${zorva_wasm_input_library})
+set_target_properties(zorva_engine_asyncify PROPERTIES OUTPUT_NAME zorva-async)
+
+foreach(file worker.js client.js)
+  configure_file(${PROJECT_SOURCE_DIR}/web/engine/${file} ${PROJECT_BINARY_DIR}/${file} COPYONLY)
+endforeach()
+
+# The tools read no input (the core still names the input calls); under node they run as
+# plain programs.
+foreach(tool zorva-bench zorva-perft)
+  target_link_options(${tool} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node
+                      --js-library=${zorva_wasm_input_library}
+                      --pre-js=${PROJECT_SOURCE_DIR}/tools/wasm_no_input.js)
+  set_property(TARGET ${tool} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tools/wasm_no_input.js)
+endforeach()
+
+# The builds as plain programs for the tests: node runs them through the page's client and
+# worker (tests/wasm/node_engine.mjs), with standard input and output as natively.
+foreach(mode isolated asyncify)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/zorva-node-${mode}
+       CONTENT "#!/bin/sh\nexec ${NODE_JS_EXECUTABLE} --no-experimental-fetch ${PROJECT_SOURCE_DIR}/tests/wasm/node_engine.mjs ${PROJECT_BINARY_DIR} ${mode}\n"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
