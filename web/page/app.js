@@ -370,7 +370,9 @@ function newGame() {
 $('new-game').addEventListener('click', newGame);
 
 $('takeback').addEventListener('click', () => {
-  if (mode !== 'play' || play.game.history().length === 0) return;
+  // Only the user's moves are taken back, with the engine's answers.
+  const userMoved = play.game.history().length > (play.user === 'b' ? 1 : 0);
+  if (mode !== 'play' || !userMoved) return;
   link.cancel();
   if (play.game.turn() === play.user) play.game.undo();
   if (play.game.turn() !== play.user && play.game.history().length > 0) play.game.undo();
