@@ -13,13 +13,22 @@ target_link_options(zorva_engine PRIVATE ${zorva_wasm_module_options})
 set_property(TARGET zorva_engine APPEND PROPERTY LINK_DEPENDS ${zorva_wasm_input_library})
 add_executable(zorva_engine_isolated ALIAS zorva_engine)
 
-# The yield unwinds and rewinds the stack from the input calls up to main: only the
-# functions on that path are rewritten for it.
+# A yield unwinds the stack from the input calls up to main and rewinds it: only the
+# functions on that path are rewritten for it (the ones the compiler inlines match nothing,
+# which the linker warns about). A function missing here breaks stop and quit during a
+# search in this build; transcripts.wasm-asyncify finds it. The unwound frames of the
+# deepest search (MAX_PLY plies of alpha-beta and quiescence) need about 13 KB.
+set(zorva_asyncify_path
+  main __main_argc_argv __original_main dispatch_command* go_command* Iterative_Deepening*
+  Root_* Alpha_Beta_* Quiescence_* polling_step* safety_poll* input_waiting* next_input_line*
+  read_ahead_line* *take_line* input_available* read_input_block*)
+list(JOIN zorva_asyncify_path "','" zorva_asyncify_only)
 add_executable(zorva_engine_asyncify ${PROJECT_SOURCE_DIR}/uci/main.cpp)
 target_compile_options(zorva_engine_asyncify PRIVATE ${zorva_warnings})
 target_link_libraries(zorva_engine_asyncify PRIVATE zorva_core)
 target_link_options(zorva_engine_asyncify PRIVATE ${zorva_wasm_module_options}
-  -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['zorva_input_available','zorva_read_input']")
+  -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['zorva_input_available','zorva_read_input']"
+  "-sASYNCIFY_ONLY=['${zorva_asyncify_only}']" -sASYNCIFY_STACK_SIZE=65536)
 set_property(TARGET zorva_engine_asyncify APPEND PROPERTY LINK_DEPENDS ${zorva_wasm_input_library})
 set_target_properties(zorva_engine_asyncify PROPERTIES OUTPUT_NAME zorva-async)
 

@@ -2,17 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "hash/hash.h"
 #include "uci/input_line.h"
+#include "uci/text.h"
 
 namespace {
-
-bool line_is(const char* line, long n, const char* word) {
-  const size_t length = std::strlen(word);
-  return n == static_cast<long>(length) && std::memcmp(line, word, length) == 0;
-}
 
 // "quit" ends the program at once, without bestmove.
 void quit_if_asked(const char* line, long n) {

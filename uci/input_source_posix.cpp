@@ -9,6 +9,7 @@ int input_available() {
   FD_ZERO(&read_set);
   FD_SET(0, &read_set);
   timeval no_wait{0, 0};
+  // Only descriptor 0 is in the set: any count above 0 covers it.
   if (select(16, &read_set, nullptr, nullptr, &no_wait) <= 0) return 0;
   return FD_ISSET(0, &read_set);
 }

@@ -42,9 +42,11 @@ int input_available() {
   }
   DWORD events = 0;
   GetNumberOfConsoleInputEvents(input, &events);
+  // A lone event is as a rule the key release of the Enter that ended the last line, which
+  // the line's read leaves behind: no input yet.
   return events <= 1 ? 0 : static_cast<int>(events);
 }
 
-// Standard input has always been read through the C runtime's text mode: the same bytes.
+// The bytes a C runtime text-mode stream would give (uci/text_mode.h).
 long read_input_block(char* buf, size_t capacity) { return text_mode_read(text_mode, buf, capacity, read_raw); }
 #endif

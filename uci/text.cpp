@@ -40,7 +40,15 @@ bool keyword_number(const std::string& line, const char* word, int32_t& value) {
   return true;
 }
 
+bool begins_with(const char* text, long length, const char* word) {
+  const size_t n = std::strlen(word);
+  return length >= 0 && static_cast<size_t>(length) >= n && std::memcmp(text, word, n) == 0;
+}
+
 bool begins_with(const std::string& line, const char* word) {
-  const size_t length = std::strlen(word);
-  return line.size() >= length && line.compare(0, length, word) == 0;
+  return begins_with(line.data(), static_cast<long>(line.size()), word);
+}
+
+bool line_is(const char* text, long length, const char* word) {
+  return length == static_cast<long>(std::strlen(word)) && begins_with(text, length, word);
 }

@@ -17,5 +17,9 @@ int find_keyword(const std::string& line, const char* word);
 int after_keyword(const std::string& line, const char* word);
 // The number written after `word` and one separating character, if the word is present.
 bool keyword_number(const std::string& line, const char* word, int32_t& value);
-// Whether the line starts with `word` (case-sensitive; anything may follow).
+// The one word matcher, case-sensitive, over `length` characters at `text` (a line need
+// not be terminated; a negative length, a failed read, matches nothing). The command loop
+// takes a word as a prefix, anything may follow; the search's polling takes whole lines.
+bool begins_with(const char* text, long length, const char* word);
 bool begins_with(const std::string& line, const char* word);
+bool line_is(const char* text, long length, const char* word);

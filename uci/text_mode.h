@@ -1,6 +1,6 @@
 // Standard input as the Windows C runtime's text mode gives it, which is what the Windows
-// program has always read: CR LF becomes LF, any other CR stays, and a Ctrl-Z byte ends
-// the input. Platform-free, so the translation is tested on every build.
+// program reads: CR LF becomes LF, any other CR stays, and a Ctrl-Z byte ends the input.
+// Platform-free, so the translation is tested on every build.
 #pragma once
 #include <cstddef>
 

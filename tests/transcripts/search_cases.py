@@ -187,6 +187,13 @@ SEARCH_CASES += [
         "timeout": 60,
     },
     {
+        # The deepest recursion a search reaches quickly, with its polls on the way.
+        "name": "two bare kings to the greatest depth: every iteration, then bestmove",
+        "input": ["uci", "position fen 8/8/8/4k3/8/8/8/4K3 w - - 0 1", "go depth 50"],
+        "check": lambda out: quiet_search(out) or (
+            None if re.search(rb"\ninfo  nps \d+ depth 50 ", out) else "no report of depth 50"),
+    },
+    {
         "name": "go movetime and clocks end with bestmove",
         "input": ["uci", "position startpos", "go movetime 300", ("wait", BESTMOVE),
                   "position startpos moves e2e4", "go wtime 3000 btime 3000 winc 100 binc 100",

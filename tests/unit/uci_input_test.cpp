@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "uci/command_loop.h"
@@ -50,6 +51,31 @@ TEST(FindKeyword, KeywordsBeyondSigned16BitOffsetsCountAsAbsent) {
   std::string far = std::string(32768 - 3, 'x') + "go depth 3";
   EXPECT_EQ(find_keyword(far, "depth"), -1);
   EXPECT_EQ(parse_hash_value(std::string(40000, ' ') + "Hash value 8"), 0);
+}
+
+// The command loop's prefix test and the polling's whole-line test, over counted
+// characters: the text after them is not looked at (the polled lines are not terminated).
+TEST(WordMatch, PrefixAndWholeLineOverCountedCharacters) {
+  struct Case {
+    const char* text;
+    long length;
+    const char* word;
+    bool prefix, whole;
+  } cases[] = {
+      {"stop", 4, "stop", true, true},          {"stop ", 5, "stop", true, false},
+      {"stop\r", 5, "stop", true, false},       {"stopped", 4, "stop", true, true},
+      {"sto", 3, "stop", false, false},         {"stop", 3, "stop", false, false},
+      {"Stop", 4, "stop", false, false},        {" stop", 5, "stop", false, false},
+      {"ucinewgame", 10, "uci", true, false},   {"", 0, "uci", false, false},
+      {"quit", -1, "quit", false, false},       {"", 0, "", true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(begins_with(c.text, c.length, c.word), c.prefix) << '"' << c.text << "\" " << c.length;
+    EXPECT_EQ(line_is(c.text, c.length, c.word), c.whole) << '"' << c.text << "\" " << c.length;
+    if (c.length >= 0 && c.length == static_cast<long>(std::strlen(c.text))) {
+      EXPECT_EQ(begins_with(std::string(c.text), c.word), c.prefix) << '"' << c.text << '"';
+    }
+  }
 }
 
 namespace {
