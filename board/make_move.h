@@ -75,6 +75,9 @@ inline constexpr auto white_move_keeps = rights_kept(right_byte(0) | right_byte(
 inline constexpr auto white_taken_keeps = rights_kept(0, SQ_A1, SQ_H1, 0, 1);
 inline constexpr auto black_move_keeps = rights_kept(right_byte(2) | right_byte(3), SQ_A8, SQ_H8, 2, 3);
 inline constexpr auto black_taken_keeps = rights_kept(0, SQ_A8, SQ_H8, 2, 3);
+// Make looks up, by move kind, only the tables whose entry can clear a byte: the mover's for
+// quiet moves and castlings (nothing is taken), the taken piece's for promotions (a pawn's
+// move entries keep all), both for captures; en passant, a pawn taking a pawn, none.
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "right byte i is bits 8i..8i+7");
 static_assert(offsetof(Bitboard, castling_k) == offsetof(Bitboard, castling_Q) + 3, "the rights are four bytes");
@@ -121,6 +124,7 @@ __attribute__((always_inline)) inline void make_move_white(Undo undo[], Bitboard
     case MOVE_QUIET:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
       add_minor(b, minor_step_white(p, f, t));
+      keep_rights(b, white_move_keeps[(p << 6) | f]);
       if (p == PAWN && t - f == 16) {
         b.taking_passage_yes = 1;
         b.taking_passage_x = static_cast<uint8_t>(f % 8);
@@ -133,16 +137,19 @@ __attribute__((always_inline)) inline void make_move_white(Undo undo[], Bitboard
       b.black_name_from_coord[t] = 0;
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
       add_minor(b, minor_step_white(p, f, t) - minor_black(x, t));
+      keep_rights(b, white_move_keeps[(p << 6) | f] & black_taken_keeps[(x << 6) | t]);
       break;
     case MOVE_CASTLING_Q:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
       shift_rook(b.all_white_piece, b.white_piece, b.white_name_from_coord, SQ_A1, SQ_D1);
+      keep_rights(b, white_move_keeps[(p << 6) | f]);
       break;
     case MOVE_CASTLING_K:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
       shift_rook(b.all_white_piece, b.white_piece, b.white_name_from_coord, SQ_H1, SQ_F1);
+      keep_rights(b, white_move_keeps[(p << 6) | f]);
       break;
-    case MOVE_TAKING_PASSAGE:
+    case MOVE_TAKING_PASSAGE:  // a pawn takes a pawn: no right changes
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, f, t);
       toggle_piece(b.all_black_piece, b.black_piece, PAWN, t - 8);
       b.value_black_material = static_cast<uint16_t>(b.value_black_material - material_value[PAWN]);
@@ -163,10 +170,10 @@ __attribute__((always_inline)) inline void make_move_white(Undo undo[], Bitboard
       add_minor(b, minor_white(np, t) - minor_black(x, t));
       b.value_white_material =
           static_cast<uint16_t>(b.value_white_material + material_value[np] - material_value[PAWN]);
+      keep_rights(b, black_taken_keeps[(x << 6) | t]);
       break;
     }
   }
-  keep_rights(b, white_move_keeps[(p << 6) | f] & black_taken_keeps[(x << 6) | t]);
   b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
@@ -182,6 +189,7 @@ __attribute__((always_inline)) inline void make_move_black(Undo undo[], Bitboard
     case MOVE_QUIET:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
       add_minor(b, minor_step_black(p, f, t));
+      keep_rights(b, black_move_keeps[(p << 6) | f]);
       if (p == PAWN && f - t == 16) {
         b.taking_passage_yes = 1;
         b.taking_passage_x = static_cast<uint8_t>(f % 8);
@@ -194,16 +202,19 @@ __attribute__((always_inline)) inline void make_move_black(Undo undo[], Bitboard
       b.white_name_from_coord[t] = 0;
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
       add_minor(b, minor_step_black(p, f, t) - minor_white(x, t));
+      keep_rights(b, black_move_keeps[(p << 6) | f] & white_taken_keeps[(x << 6) | t]);
       break;
     case MOVE_CASTLING_Q:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
       shift_rook(b.all_black_piece, b.black_piece, b.black_name_from_coord, SQ_A8, SQ_D8);
+      keep_rights(b, black_move_keeps[(p << 6) | f]);
       break;
     case MOVE_CASTLING_K:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
       shift_rook(b.all_black_piece, b.black_piece, b.black_name_from_coord, SQ_H8, SQ_F8);
+      keep_rights(b, black_move_keeps[(p << 6) | f]);
       break;
-    case MOVE_TAKING_PASSAGE:
+    case MOVE_TAKING_PASSAGE:  // a pawn takes a pawn: no right changes
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, f, t);
       toggle_piece(b.all_white_piece, b.white_piece, PAWN, t + 8);
       b.value_white_material = static_cast<uint16_t>(b.value_white_material - material_value[PAWN]);
@@ -224,10 +235,10 @@ __attribute__((always_inline)) inline void make_move_black(Undo undo[], Bitboard
       add_minor(b, minor_black(np, t) - minor_white(x, t));
       b.value_black_material =
           static_cast<uint16_t>(b.value_black_material + material_value[np] - material_value[PAWN]);
+      keep_rights(b, white_taken_keeps[(x << 6) | t]);
       break;
     }
   }
-  keep_rights(b, black_move_keeps[(p << 6) | f] & white_taken_keeps[(x << 6) | t]);
   b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 

@@ -153,6 +153,8 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
   generate_quiet_white(list, b);
   Move_Order order;
   order_moves(list, order, b, ply);
+  // Most moves cannot leave the king attacked; only the others take the full test.
+  const U64 exposure = king_exposure_white(b);
 
   const U64 key = b.hash_key;
   PV_Line line;
@@ -165,7 +167,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
     Move move = list.moves[i];
     make_move_white(undo_stack, b, i, ply, list);
     ++state.moves_made;
-    if (king_check_white(b)) {
+    if (king_test_needed(exposure, move) && king_check_white(b)) {
       unmake_move_white(undo_stack, b, i, ply, list);
       continue;
     }
@@ -294,6 +296,8 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
   generate_quiet_black(list, b);
   Move_Order order;
   order_moves(list, order, b, ply);
+  // Most moves cannot leave the king attacked; only the others take the full test.
+  const U64 exposure = king_exposure_black(b);
 
   const U64 key = b.hash_key;
   PV_Line line;
@@ -306,7 +310,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
     Move move = list.moves[i];
     make_move_black(undo_stack, b, i, ply, list);
     ++state.moves_made;
-    if (king_check_black(b)) {
+    if (king_test_needed(exposure, move) && king_check_black(b)) {
       unmake_move_black(undo_stack, b, i, ply, list);
       continue;
     }

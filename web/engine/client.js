@@ -6,12 +6,11 @@
 // byte at once, as a native program's do; the Asyncify build takes lines by postMessage and
 // yields to the worker's event loop at each poll to receive them.
 
-// The ring: `counts` holds the bytes written and read so far (each modulo 2^32) and a closed
-// flag; the bytes themselves go round `data`.
-const RING_WRITTEN = 0;
-const RING_READ = 1;
-const RING_CLOSED = 2;
+// The ring, shared with the worker: `bytesWritten` and `bytesRead` count the bytes so far
+// (modulo 2^32), the bytes go round `data`, `closed` marks the end of input, and `signal`
+// counts every change the client makes, for the worker to wait on.
 const RING_BYTES = 1 << 20;
+const sharedWord = () => new Int32Array(new SharedArrayBuffer(Int32Array.BYTES_PER_ELEMENT));
 
 const BUILDS = { isolated: 'zorva.js', asyncify: 'zorva-async.js' };
 
@@ -24,14 +23,13 @@ export function createEngine({ base = new URL('./', import.meta.url), mode, onLi
   const encoder = new TextEncoder(), decoder = new TextDecoder();
   let ended = false;
 
-  let counts = null, data = null;
+  const ring = mode !== 'isolated' ? null : {
+    bytesWritten: sharedWord(), bytesRead: sharedWord(), closed: sharedWord(), signal: sharedWord(),
+    data: new Uint8Array(new SharedArrayBuffer(RING_BYTES)),
+  };
   const pending = [];  // bytes that found no room in the ring yet
   let closing = false, retry = null;
-  if (mode === 'isolated') {
-    counts = new Int32Array(new SharedArrayBuffer(3 * Int32Array.BYTES_PER_ELEMENT));
-    data = new Uint8Array(new SharedArrayBuffer(RING_BYTES));
-  }
-  worker.postMessage({ type: 'start', script: BUILDS[mode], counts, data });
+  worker.postMessage({ type: 'start', script: BUILDS[mode], ring });
 
   function finish(reason) {
     if (ended) return;
@@ -52,17 +50,22 @@ export function createEngine({ base = new URL('./', import.meta.url), mode, onLi
     finish(event.message || 'the engine could not be loaded');
   };
 
+  function signal() {
+    Atomics.add(ring.signal, 0, 1);
+    Atomics.notify(ring.signal, 0);
+  }
+
   // Moves what fits into the ring; the engine is busy when it does not, so try again soon.
   function flush() {
     retry = null;
     while (pending.length) {
       const bytes = pending[0];
-      const written = Atomics.load(counts, RING_WRITTEN);
-      const room = RING_BYTES - ((written - Atomics.load(counts, RING_READ)) >>> 0);
+      const written = Atomics.load(ring.bytesWritten, 0);
+      const room = RING_BYTES - ((written - Atomics.load(ring.bytesRead, 0)) >>> 0);
       const n = Math.min(room, bytes.length);
-      for (let i = 0; i < n; ++i) data[((written >>> 0) + i) % RING_BYTES] = bytes[i];
-      Atomics.store(counts, RING_WRITTEN, (written + n) | 0);
-      Atomics.notify(counts, RING_WRITTEN);
+      for (let i = 0; i < n; ++i) ring.data[((written >>> 0) + i) % RING_BYTES] = bytes[i];
+      Atomics.store(ring.bytesWritten, 0, (written + n) | 0);
+      signal();
       if (n < bytes.length) {
         pending[0] = bytes.subarray(n);
         retry = setTimeout(flush, 5);
@@ -71,8 +74,8 @@ export function createEngine({ base = new URL('./', import.meta.url), mode, onLi
       pending.shift();
     }
     if (closing) {
-      Atomics.store(counts, RING_CLOSED, 1);
-      Atomics.notify(counts, RING_WRITTEN);
+      Atomics.store(ring.closed, 0, 1);
+      signal();
     }
   }
 

@@ -2,26 +2,26 @@
 // input; from then on the worker runs the engine and posts back every line it writes.
 'use strict';
 
-// Input from the client's SharedArrayBuffer ring (layout in client.js: counts [written,
-// read, closed], the bytes round `data`). Reads block, so the engine never leaves its loop.
-function ringInput(counts, data) {
-  const WRITTEN = 0, READ = 1, CLOSED = 2;
-  const waiting = () => Atomics.load(counts, WRITTEN) - Atomics.load(counts, READ);
+// Input from the client's SharedArrayBuffer ring (see client.js). Reads block, so the
+// engine never leaves its loop.
+function ringInput({ bytesWritten, bytesRead, closed, signal, data }) {
+  const load = (word) => Atomics.load(word, 0);
   return {
     // End of input counts as ready, as on a closed pipe: the read then reports it.
-    available: () => waiting() !== 0 || Atomics.load(counts, CLOSED) !== 0,
+    available: () => load(bytesWritten) !== load(bytesRead) || load(closed) !== 0,
     read(heap, at, capacity) {
       for (;;) {
-        const written = Atomics.load(counts, WRITTEN);
-        const read = Atomics.load(counts, READ);
-        const n = Math.min((written - read) >>> 0, capacity);
+        // Any change after this load wakes the wait below at once.
+        const seen = load(signal);
+        const done = load(bytesRead);
+        const n = Math.min((load(bytesWritten) - done) >>> 0, capacity);
         if (n > 0) {
-          for (let i = 0; i < n; ++i) heap[at + i] = data[((read >>> 0) + i) % data.length];
-          Atomics.store(counts, READ, (read + n) | 0);
+          for (let i = 0; i < n; ++i) heap[at + i] = data[((done >>> 0) + i) % data.length];
+          Atomics.store(bytesRead, 0, (done + n) | 0);
           return n;
         }
-        if (Atomics.load(counts, CLOSED)) return 0;
-        Atomics.wait(counts, WRITTEN, written);
+        if (load(closed)) return 0;
+        Atomics.wait(signal, 0, seen);
       }
     },
   };
@@ -75,9 +75,9 @@ self.onmessage = (event) => {
   else if (message.type === 'close') input.close();
 };
 
-function start({ script, counts, data }) {
-  input = counts ? ringInput(counts, data) : postedInput();
-  const asyncify = !counts;
+function start({ script, ring }) {
+  input = ring ? ringInput(ring) : postedInput();
+  const asyncify = !ring;
   importScripts(script);
   let exited = false;
   let line = [];
