@@ -6,9 +6,9 @@
 // byte at once, as a native program's do; the Asyncify build takes lines by postMessage and
 // yields to the worker's event loop at each poll to receive them.
 
-// The ring, shared with the worker: `written` and `read` count the bytes so far (modulo
-// 2^32), the bytes go round `data`, `closed` marks the end of input, and `signal` counts
-// every change the client makes, for the worker to wait on.
+// The ring, shared with the worker: `bytesWritten` and `bytesRead` count the bytes so far
+// (modulo 2^32), the bytes go round `data`, `closed` marks the end of input, and `signal`
+// counts every change the client makes, for the worker to wait on.
 const RING_BYTES = 1 << 20;
 const sharedWord = () => new Int32Array(new SharedArrayBuffer(Int32Array.BYTES_PER_ELEMENT));
 
@@ -24,7 +24,7 @@ export function createEngine({ base = new URL('./', import.meta.url), mode, onLi
   let ended = false;
 
   const ring = mode !== 'isolated' ? null : {
-    written: sharedWord(), read: sharedWord(), closed: sharedWord(), signal: sharedWord(),
+    bytesWritten: sharedWord(), bytesRead: sharedWord(), closed: sharedWord(), signal: sharedWord(),
     data: new Uint8Array(new SharedArrayBuffer(RING_BYTES)),
   };
   const pending = [];  // bytes that found no room in the ring yet
@@ -60,11 +60,11 @@ export function createEngine({ base = new URL('./', import.meta.url), mode, onLi
     retry = null;
     while (pending.length) {
       const bytes = pending[0];
-      const written = Atomics.load(ring.written, 0);
-      const room = RING_BYTES - ((written - Atomics.load(ring.read, 0)) >>> 0);
+      const written = Atomics.load(ring.bytesWritten, 0);
+      const room = RING_BYTES - ((written - Atomics.load(ring.bytesRead, 0)) >>> 0);
       const n = Math.min(room, bytes.length);
       for (let i = 0; i < n; ++i) ring.data[((written >>> 0) + i) % RING_BYTES] = bytes[i];
-      Atomics.store(ring.written, 0, (written + n) | 0);
+      Atomics.store(ring.bytesWritten, 0, (written + n) | 0);
       signal();
       if (n < bytes.length) {
         pending[0] = bytes.subarray(n);

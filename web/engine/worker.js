@@ -4,20 +4,20 @@
 
 // Input from the client's SharedArrayBuffer ring (see client.js). Reads block, so the
 // engine never leaves its loop.
-function ringInput({ written, read, closed, signal, data }) {
+function ringInput({ bytesWritten, bytesRead, closed, signal, data }) {
   const load = (word) => Atomics.load(word, 0);
   return {
     // End of input counts as ready, as on a closed pipe: the read then reports it.
-    available: () => load(written) !== load(read) || load(closed) !== 0,
+    available: () => load(bytesWritten) !== load(bytesRead) || load(closed) !== 0,
     read(heap, at, capacity) {
       for (;;) {
         // Any change after this load wakes the wait below at once.
         const seen = load(signal);
-        const done = load(read);
-        const n = Math.min((load(written) - done) >>> 0, capacity);
+        const done = load(bytesRead);
+        const n = Math.min((load(bytesWritten) - done) >>> 0, capacity);
         if (n > 0) {
           for (let i = 0; i < n; ++i) heap[at + i] = data[((done >>> 0) + i) % data.length];
-          Atomics.store(read, 0, (done + n) | 0);
+          Atomics.store(bytesRead, 0, (done + n) | 0);
           return n;
         }
         if (load(closed)) return 0;
