@@ -30,7 +30,8 @@ from engine_driver import (Engine, EngineGone, EngineTimeout, handshake, wine_co
 
 TEXTS = {"README.md", "GUI-USERS.txt", "COPYING"}
 LINUX_FILES = {"zorva", "zorva64", "zorva-arm64", "zorva-perft", "zorva-bench"} | TEXTS
-WINDOWS_FILES = {"zorva64.exe", "zorva-launch.exe", "zorva-perft.exe", "zorva-bench.exe"} | TEXTS
+WINDOWS_FILES = {"zorva64.exe", "zorva-launch.exe", "zorva-perft.exe", "zorva-bench.exe",
+                 "MINGW-W64-COPYING.txt"} | TEXTS
 DEB_DOCS = {f"usr/share/doc/zorva/{name}"
             for name in TEXTS | {"copyright", "changelog.gz"}} | {
     "usr/share/man/man6/zorva.6.gz", "usr/share/lintian/overrides/zorva"}
