@@ -55,9 +55,10 @@ def stopped_then_ready(out):
     return None
 
 
-def sound_cut_search(out):
+def sound_cut_search(out, must_be_cut=True):
     """A search of a lost position that a stop or the time limit cut short: the last report
-    carries a finished move's score, bestmove is its line's first move, no check line."""
+    carries a finished move's score, bestmove is its line's first move, no check line.
+    must_be_cut=False also takes a search that ended after a whole iteration."""
     if check_lines(out):
         return f"check lines: {check_lines(out)[:3]!r}"
     reports = iteration_lines(out)
@@ -73,7 +74,7 @@ def sound_cut_search(out):
     # a deeper one was started.
     depths = [int(l.split()[-1]) for l in out.split(b"\n") if l.startswith(b"info currmove")]
     d = int(last.group(1))
-    if depths.count(d) == depths.count(1) and max(depths) == d:
+    if must_be_cut and depths.count(d) == depths.count(1) and max(depths) == d:
         return "the search was not cut short"
     return None
 
@@ -241,6 +242,11 @@ SEARCH_CASES += [
         "input": ["uci", "setoption name Hash value 64", f"position fen {QUEEN_DOWN}", "go depth 10",
                   ("wait", BESTMOVE), "go movetime 90", ("wait", BESTMOVE + rb"(.|\n)*" + BESTMOVE)],
         "check": lambda out: sound_cut_search(out[out.index(b"bestmove"):].split(b"\n", 1)[1]),
+        # On a wall clock a loaded machine can stretch one of the warm iterations past the
+        # budget, and the deepening then ends after it, uncut; the processor-time clock of
+        # the Linux programs keeps the cut certain.
+        "wall_clock_check": lambda out: sound_cut_search(
+            out[out.index(b"bestmove"):].split(b"\n", 1)[1], must_be_cut=False),
         "timeout": 60,
     },
     {
