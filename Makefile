@@ -7,7 +7,7 @@ DIST_DIR ?= dist
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export JOBS
 
-.PHONY: build test run fuzz deps clean dist package test-dist $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
+.PHONY: build test run serve fuzz deps clean dist package test-dist $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
 
 build: $(PRESETS:%=build-%)
 
@@ -43,10 +43,20 @@ run: deps
 	@# "quit" ends the engine with status 1: that is a normal end here.
 	@build/linux32/zorva || [ $$? -eq 1 ]
 
-# Release packages from the linux32, linux64, arm64 and win64 trees: the
-# Linux .tar.gz, the Windows .zip, the amd64 and arm64 .deb and SHA256SUMS.
+# The page and the engine in a browser: build/wasm/site on 127.0.0.1, on
+# SERVE_PORT with the cross-origin isolation headers, on SERVE_PLAIN_PORT
+# without them (the page then runs the Asyncify build).
+SERVE_PORT ?= 8000
+SERVE_PLAIN_PORT ?= 8001
+serve: deps
+	@$(MAKE) --no-print-directory build-wasm
+	python3 web/serve.py build/wasm/site --port $(SERVE_PORT) --plain-port $(SERVE_PLAIN_PORT)
+
+# Release packages from the linux32, linux64, arm64, win64 and wasm trees: the
+# Linux .tar.gz, the Windows .zip, the amd64 and arm64 .deb, the web .zip and
+# SHA256SUMS.
 dist: deps
-	@$(MAKE) --no-print-directory build-linux32 build-linux64 build-arm64 build-win64
+	@$(MAKE) --no-print-directory build-linux32 build-linux64 build-arm64 build-win64 build-wasm
 	@$(MAKE) --no-print-directory package
 
 # Packs the trees as they are built.
@@ -56,6 +66,7 @@ package:
 	cpack --config build/linux32/CPackConfig.cmake -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(DIST_DIR))
 	cpack --config build/linux32/CPackConfig.cmake -G DEB -D CPACK_ZORVA_DEB_ARCH=arm64 \
 	      -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(DIST_DIR))
+	python3 web/pack_site.py build/wasm/site . $(DIST_DIR)
 	cd $(DIST_DIR) && sha256sum zorva-*.tar.gz zorva-*.zip zorva_*.deb > SHA256SUMS
 
 # Unpacks the packages and runs every engine from them (make test does this

@@ -1,4 +1,7 @@
 // Small names every folder shares: the square set, piece and colour codes, the ply limit.
+// The other basic types stand with their owners: the move word and move list in
+// board/move.h, the position record in board/bitboard.h, scores and mate helpers in
+// search/search_state.h, the table's bound types and NO_SCORE in hash/hash.h.
 #pragma once
 #include <cstdint>
 

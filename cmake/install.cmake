@@ -38,6 +38,17 @@ install(FILES ${zorva_texts} DESTINATION share/doc/zorva COMPONENT docs)
 zorva_install_shipped(. dist-engine zorva_engine)
 zorva_install_shipped(. dist-extras ${zorva_tools})
 install(FILES ${zorva_texts} DESTINATION . COMPONENT dist-extras EXCLUDE_FROM_ALL)
+if(WIN32)
+  # The programs link the mingw-w64 runtime statically; its licence asks a binary
+  # distribution to carry its notice. Debian's copyright file of the runtime has it.
+  set(zorva_mingw_notice /usr/share/doc/mingw-w64-common/copyright CACHE FILEPATH
+      "The mingw-w64 runtime's copyright notice, shipped in the Windows archive")
+  if(NOT EXISTS ${zorva_mingw_notice})
+    message(FATAL_ERROR "no mingw-w64 copyright notice at ${zorva_mingw_notice}")
+  endif()
+  install(FILES ${zorva_mingw_notice} DESTINATION . RENAME MINGW-W64-COPYING.txt
+          COMPONENT dist-extras EXCLUDE_FROM_ALL)
+endif()
 
 if(NOT WIN32)
   zorva_install_shipped(games deb-engine zorva_engine)

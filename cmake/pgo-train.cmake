@@ -36,11 +36,12 @@ run(${CMAKE_COMMAND} --build ${TREE} --target zorva-bench zorva-perft)
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA}/work)
 set(kiwipete r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1)
-# Windows programs run under Wine, in a prefix of the training tree's own; the
-# profile's absolute paths resolve through Wine's drive for the Unix root.
+# Windows programs run under Wine, in the build's prefix, the one its tests set
+# up (a prefix takes some 700 MB); the profile's absolute paths resolve through
+# Wine's drive for the Unix root.
 set(launcher "")
 if(WINE)
-  set(ENV{WINEPREFIX} ${TREE}/wineprefix)
+  set(ENV{WINEPREFIX} ${WINEPREFIX})
   set(ENV{WINEDEBUG} -all)
   set(ENV{WINEARCH} win64)
   set(ENV{WINEDLLOVERRIDES} "mscoree=;mshtml=")
@@ -54,8 +55,8 @@ foreach(job "zorva-bench" "zorva-perft;5" "zorva-perft;4;${kiwipete}")
       OUTPUT_FILE ${DATA}/work/output WORKING_DIRECTORY ${DATA}/work)
 endforeach()
 if(WINE)
-  # No server left running after the build.
-  execute_process(COMMAND ${WINESERVER} -k ERROR_QUIET)
+  # No server left running after the build (waited for, not killed: tests may share it).
+  execute_process(COMMAND ${WINESERVER} -w ERROR_QUIET)
 endif()
 file(REMOVE_RECURSE ${DATA}/work)
 file(TOUCH ${STAMP})

@@ -3,8 +3,8 @@
 #
 # The build first makes a training tree, pgo-train/, with this build's own
 # compiler and flags plus instrumentation, builds zorva-bench and zorva-perft
-# there and runs them (cmake/pgo-train.cmake; the Windows ones under Wine, in a
-# prefix of their own); the engine core and the tools of
+# there and runs them (cmake/pgo-train.cmake; the Windows ones under Wine, in the
+# build's prefix); the engine core and the tools of
 # the build proper are then compiled with that profile. The runs search and
 # count to fixed depths with fixed keys, so the profile, and with it the
 # program, is the same from one build to the next. (A few counts in the
@@ -48,7 +48,8 @@ if(ZORVA_PGO)
     if(NOT ZORVA_WINE OR NOT ZORVA_WINESERVER)
       message(FATAL_ERROR "wine64 not found for the profile training; run scripts/install-deps.sh")
     endif()
-    set(zorva_pgo_wine -DWINE=${ZORVA_WINE} -DWINESERVER=${ZORVA_WINESERVER})
+    set(zorva_pgo_wine -DWINE=${ZORVA_WINE} -DWINESERVER=${ZORVA_WINESERVER}
+                        -DWINEPREFIX=${PROJECT_BINARY_DIR}/wineprefix)
   endif()
   set(zorva_pgo_data ${PROJECT_BINARY_DIR}/pgo-profile)
   set(zorva_pgo_stamp ${zorva_pgo_data}/trained)

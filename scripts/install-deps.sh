@@ -56,12 +56,28 @@ have python3 || missing+=(python3)
 have stockfish || [ -x /usr/games/stockfish ] || missing+=(stockfish)
 # The xboard-to-UCI adapter the adapter test drives (also in /usr/games).
 have polyglot || [ -x /usr/games/polyglot ] || missing+=(polyglot)
+# The browser tests: Debian's chromium, driven by the playwright-core in web/.
+[ -x /usr/lib/chromium/chromium ] || missing+=(chromium)
+have npm || missing+=(npm)
 # The archive test checks the .deb with it.
 have lintian || missing+=(lintian)
 # The browser engine's compiler (it brings Debian's node if the machine has none).
 have em++ || missing+=(emscripten)
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The page's npm packages, as web/package-lock.json pins them; again only when
+# the lock file changed since the last install.
+web_modules() {
+  local web
+  web="$(dirname "$0")/../web"
+  cmp -s "$web/package-lock.json" "$web/node_modules/.installed-lock.json" && return 0
+  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error </dev/null) &&
+    cp "$web/package-lock.json" "$web/node_modules/.installed-lock.json"
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  web_modules
+  exit 0
+fi
 
 echo "install-deps: missing packages: ${missing[*]}" >&2
 if [ "$(id -u)" -ne 0 ]; then
@@ -74,3 +90,4 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update </dev/null
 apt-get install -y "${missing[@]}" </dev/null
 echo "install-deps: installed ${missing[*]}"
+web_modules

@@ -10,9 +10,29 @@
 
 namespace {
 
-// Razoring and futility margins by remaining depth; only 1..3 are used.
-constexpr int32_t RAZOR_MARGIN[6] = {150, 150, 200, 300, 400, 1000};
-constexpr int32_t FUTILITY_MARGIN[6] = {150, 150, 200, 300, 400, 1000};
+// The search's parameters. No test pins them one by one: the fixed-depth output (the bench
+// totals and the recorded searches) changes with any of them, and that is what catches a change.
+
+// Razoring and static futility act in the last RAZOR_PLIES plies before the horizon; their
+// margins by plies left, 1..RAZOR_PLIES (the two are separate parameters of equal values).
+constexpr int RAZOR_PLIES = 3;
+constexpr int32_t RAZOR_MARGIN[RAZOR_PLIES] = {150, 200, 300};
+constexpr int32_t FUTILITY_MARGIN[RAZOR_PLIES] = {150, 200, 300};
+
+// The null move is tried where the horizon lies at least NULL_MOVE_MIN_DEPTH plies from the
+// root and at least NULL_MOVE_MIN_LEFT plies away; the pass is searched to a horizon
+// NULL_MOVE_REDUCTION plies nearer. With NULL_MOVE_VERIFY_LEFT plies left or more, a cut is
+// verified by the node's own search to a horizon NULL_MOVE_VERIFY_REDUCTION plies nearer.
+constexpr int NULL_MOVE_MIN_DEPTH = 4;
+constexpr int NULL_MOVE_MIN_LEFT = 2;
+constexpr int NULL_MOVE_REDUCTION = 3;
+constexpr int NULL_MOVE_VERIFY_LEFT = 6;
+constexpr int NULL_MOVE_VERIFY_REDUCTION = 5;
+
+// A late quiet move with at least LMR_MIN_LEFT plies left is first searched LMR_REDUCTION
+// plies shallower, and again to full depth only when it beats the bound.
+constexpr int LMR_MIN_LEFT = 3;
+constexpr int LMR_REDUCTION = 1;
 
 // A position seen an even number of plies back, at least four: in the game before the root
 // at plies 1 to 3, on the search line from ply 4 on.
@@ -61,15 +81,15 @@ void restore_after_pass(Bitboard& b, Search_State& state, const Passed_State& sa
 
 bool null_move_allowed(const Search_State& state, uint8_t depth, int r, uint8_t pv, int32_t last_kind,
                        uint8_t in_check, uint8_t null_done) {
-  return state.null_move == 1 && null_done == 0 && depth >= 4 && r >= 2 && pv == 0 && last_kind != MOVE_CAPTURE &&
-         in_check == 0;
+  return state.null_move == 1 && null_done == 0 && depth >= NULL_MOVE_MIN_DEPTH && r >= NULL_MOVE_MIN_LEFT && pv == 0 &&
+         last_kind != MOVE_CAPTURE && in_check == 0;
 }
 
 bool reducible(const Move_List& list, int i, uint8_t ply, uint8_t d, uint8_t chk, uint8_t in_check) {
   Move move = list.moves[i];
   unsigned kind = move_kind(move);
   return kind != MOVE_CAPTURE && kind < MOVE_PROMOTION && i > 0 && move != killer_1[ply] && move != killer_2[ply] &&
-         chk == 0 && in_check == 0 && d - ply >= 3;
+         chk == 0 && in_check == 0 && d - ply >= LMR_MIN_LEFT;
 }
 
 // Sorted captures, then the quiet moves by history, killers behind the first capture, the
@@ -114,35 +134,38 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
     if (v != NO_SCORE) return v;
   }
 
-  // Razoring and static futility in the last three plies.
+  // Razoring and static futility near the horizon (r >= 1: the horizon test came first).
   const int r = depth - ply;
-  if (pv == 0 && r < 4 && in_check == 0) {
+  if (pv == 0 && r <= RAZOR_PLIES && in_check == 0) {
     int32_t m = static_cast<int32_t>(b.value_white_material) - static_cast<int32_t>(b.value_black_material);
     int32_t v = m;
-    if (m < beta - RAZOR_MARGIN[r]) {
+    if (m < beta - RAZOR_MARGIN[r - 1]) {
       int32_t q = Quiescence_White(b, alpha, beta, ply, 0);
-      if (q < beta - RAZOR_MARGIN[r]) return q;
+      if (q < beta - RAZOR_MARGIN[r - 1]) return q;
       v = q;
     }
-    if (v >= beta + FUTILITY_MARGIN[r]) {
+    if (v >= beta + FUTILITY_MARGIN[r - 1]) {
       int32_t e = static_score(b);
-      if (e >= beta + FUTILITY_MARGIN[r]) return e;
+      if (e >= beta + FUTILITY_MARGIN[r - 1]) return e;
     }
   }
 
-  // Null move, verified when deep enough.
+  // Null move, verified when deep enough. Only pv == 0 nodes pass, and they are always
+  // searched on a null window, so (alpha, alpha + 1) here is (beta - 1, beta).
   if (null_move_allowed(state, depth, r, pv, last_kind, in_check, null_done)) {
     Passed_State saved = save_for_pass(b, state);
     pass_move(b, ply);
-    int32_t v = Alpha_Beta_Black(state, b, alpha, alpha + 1, static_cast<uint8_t>(depth - 3),
+    int32_t v = Alpha_Beta_Black(state, b, alpha, alpha + 1, static_cast<uint8_t>(depth - NULL_MOVE_REDUCTION),
                                  static_cast<uint8_t>(ply + 1), last_kind, 0, 0, 1);
     restore_after_pass(b, state, saved);
     if (v >= beta) {
       bool cut = true;
-      if (r >= 6) {
-        int32_t w = Alpha_Beta_White(state, b, beta - 1, beta, static_cast<uint8_t>(depth - 5), ply, last_kind, 0, 0, 1);
+      if (r >= NULL_MOVE_VERIFY_LEFT) {
+        int32_t w = Alpha_Beta_White(state, b, beta - 1, beta, static_cast<uint8_t>(depth - NULL_MOVE_VERIFY_REDUCTION), ply, last_kind, 0, 0, 1);
         if (w < beta) cut = false;
       }
+      // Windows stay within +-INFINITE_SCORE, so beta is never the table's no-score mark;
+      // the test keeps a cut from ever returning that mark as a score.
       if (cut && beta != NO_SCORE) return beta;
     }
   }
@@ -191,7 +214,7 @@ int32_t Alpha_Beta_White(Search_State& state, Bitboard& b, int32_t alpha, int32_
     } else {
       bool full = true;
       if (reducible(list, i, ply, d, chk, in_check)) {
-        s = Alpha_Beta_Black(state, b, alpha, alpha + 1, static_cast<uint8_t>(d - 1), next, kind, 0, chk, null_done);
+        s = Alpha_Beta_Black(state, b, alpha, alpha + 1, static_cast<uint8_t>(d - LMR_REDUCTION), next, kind, 0, chk, null_done);
         full = s > alpha;
       }
       if (full) s = Alpha_Beta_Black(state, b, alpha, alpha + 1, d, next, kind, 0, chk, null_done);
@@ -257,36 +280,36 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
     if (v != NO_SCORE) return v;
   }
 
-  // Razoring and static futility in the last three plies.
+  // Razoring and static futility near the horizon (r >= 1: the horizon test came first).
   const int r = depth - ply;
-  if (pv == 0 && r < 4 && in_check == 0) {
+  if (pv == 0 && r <= RAZOR_PLIES && in_check == 0) {
     int32_t m = static_cast<int32_t>(b.value_white_material) - static_cast<int32_t>(b.value_black_material);
     int32_t v = m;
-    if (m > alpha + RAZOR_MARGIN[r]) {
+    if (m > alpha + RAZOR_MARGIN[r - 1]) {
       int32_t q = Quiescence_Black(b, alpha, beta, ply, 0);
-      if (q > alpha + RAZOR_MARGIN[r]) return q;
+      if (q > alpha + RAZOR_MARGIN[r - 1]) return q;
       v = q;
     }
-    if (v <= alpha - FUTILITY_MARGIN[r]) {
+    if (v <= alpha - FUTILITY_MARGIN[r - 1]) {
       int32_t e = static_score(b);
-      if (e <= alpha - FUTILITY_MARGIN[r]) return e;
+      if (e <= alpha - FUTILITY_MARGIN[r - 1]) return e;
     }
   }
 
-  // Null move, verified when deep enough.
+  // Null move, verified when deep enough; the window is null, as in the white node.
   if (null_move_allowed(state, depth, r, pv, last_kind, in_check, null_done)) {
     Passed_State saved = save_for_pass(b, state);
     pass_move(b, ply);
-    int32_t v = Alpha_Beta_White(state, b, beta - 1, beta, static_cast<uint8_t>(depth - 3),
+    int32_t v = Alpha_Beta_White(state, b, beta - 1, beta, static_cast<uint8_t>(depth - NULL_MOVE_REDUCTION),
                                  static_cast<uint8_t>(ply + 1), last_kind, 0, 0, 1);
     restore_after_pass(b, state, saved);
     if (v <= alpha) {
       bool cut = true;
-      if (r >= 6) {
-        int32_t w = Alpha_Beta_Black(state, b, alpha, alpha + 1, static_cast<uint8_t>(depth - 5), ply, last_kind, 0, 0, 1);
+      if (r >= NULL_MOVE_VERIFY_LEFT) {
+        int32_t w = Alpha_Beta_Black(state, b, alpha, alpha + 1, static_cast<uint8_t>(depth - NULL_MOVE_VERIFY_REDUCTION), ply, last_kind, 0, 0, 1);
         if (w > alpha) cut = false;
       }
-      if (cut && alpha != NO_SCORE) return alpha;
+      if (cut && alpha != NO_SCORE) return alpha;  // as in the white node
     }
   }
 
@@ -334,7 +357,7 @@ int32_t Alpha_Beta_Black(Search_State& state, Bitboard& b, int32_t alpha, int32_
     } else {
       bool full = true;
       if (reducible(list, i, ply, d, chk, in_check)) {
-        s = Alpha_Beta_White(state, b, beta - 1, beta, static_cast<uint8_t>(d - 1), next, kind, 0, chk, null_done);
+        s = Alpha_Beta_White(state, b, beta - 1, beta, static_cast<uint8_t>(d - LMR_REDUCTION), next, kind, 0, chk, null_done);
         full = s < beta;
       }
       if (full) s = Alpha_Beta_White(state, b, beta - 1, beta, d, next, kind, 0, chk, null_done);

@@ -7,6 +7,7 @@
 #include "diag/checks.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/time_policy.h"
 #include "uci/reports.h"
 
 namespace {
@@ -26,25 +27,30 @@ uint8_t play_first_legal_move(Bitboard& b) {
 
 }  // namespace
 
-void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
+void prepare_search(Bitboard& b) {
   Search_State& state = search_state;
-  open_trace_file();
-  state.time_limit = 15 * time_budget;
-
   b.value_white_material = material_sum(b.white_piece);
   b.value_black_material = material_sum(b.black_piece);
   b.value_minor_squares = minor_square_sum(b);
-  const int32_t balance = static_cast<int32_t>(b.value_white_material) - static_cast<int32_t>(b.value_black_material);
   compute_hash_key(b);
-  const U64 key = b.hash_key;
-
+  // Entries below the line being searched hold their own index, which no real key is in
+  // practice: the repetition test never takes an unwritten entry for a position.
   for (int p = 1; p < KEY_PATH_SIZE; ++p) key_path[p] = static_cast<U64>(p);
-  key_path[0] = key;
+  key_path[0] = b.hash_key;
   state.poll_count = 0;
   state.stop = 0;
   state.quiescence_poll_count = 0;
   std::memset(history_white, 0, sizeof history_white);
   std::memset(history_black, 0, sizeof history_black);
+}
+
+void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
+  Search_State& state = search_state;
+  open_trace_file();
+  state.time_limit = hard_time_limit(time_budget);
+  prepare_search(b);
+  const int32_t balance = static_cast<int32_t>(b.value_white_material) - static_cast<int32_t>(b.value_black_material);
+  const U64 key = b.hash_key;
 
   uint8_t mate_found = 0;
   uint8_t have_move = 0;  // best_line starts with a move of this search
@@ -75,7 +81,7 @@ void Iterative_Deepening(Bitboard& b, uint8_t depth_limit, double time_budget) {
       }
       if (root_info.finished == 1) have_move = 1;
       print_iteration_info(b, depth, total, elapsed, score, mate_found);
-      if (time_budget != -1 && elapsed > time_budget && j >= 4) break;
+      if (out_of_time(time_budget, elapsed, j)) break;
       if (j + 1 > depth_limit) break;
     }
   }

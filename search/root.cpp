@@ -91,6 +91,8 @@ int32_t Root_White(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
 
   if (legal == 1) {
     if (raised == 1) put_back_line(PV_best_point);
+    // The move is what the next iteration needs. The probes read an exact score as they
+    // read a fail-low one, so the root's flag changes nothing there.
     if (state.stop == 0)
       hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, 0, depth);
     return best;
@@ -169,7 +171,7 @@ int32_t Root_Black(Root_Info& info, Bitboard& b, int32_t alpha, int32_t beta, ui
 
   if (legal == 1) {
     if (raised == 1) put_back_line(PV_best_point);
-    if (state.stop == 0)
+    if (state.stop == 0)  // the move for the next iteration, as in Root_White
       hash_table.save_best_hash_move(static_cast<uint8_t>(best_index), key, list, best, BOUND_FAIL_LOW, 0, depth);
     return best;
   }

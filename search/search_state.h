@@ -21,6 +21,8 @@ struct Search_State {
   uint8_t stop;
   U64 nodes;
   char input_line[65538];
+  // Whether nodes may try the null move. The root sets it and nothing clears it: every node
+  // of a search may. Tests that call nodes directly set it themselves.
   uint8_t null_move;
   double time_limit;
   // Quiescence calls since the last regular poll, or since the go started: an exploding
@@ -44,7 +46,9 @@ constexpr uint32_t QUIESCENCE_POLL_INTERVAL = 1u << 24;
 
 // The game record: the key of every position of the game, game_keys[0] the position line's own
 // and game_keys[game_count] the root's. The position command writes it; the repetition test
-// reads it for the plies near the root.
+// reads it for the plies near the root. The position command fills the entries it does not
+// write with their own index, which no real key is in practice, so the test never takes one
+// for a position.
 constexpr int GAME_KEYS_SIZE = 1000;
 extern U64 game_keys[GAME_KEYS_SIZE];
 extern uint16_t game_count;

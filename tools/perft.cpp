@@ -4,40 +4,22 @@
 #include <cstdio>
 #include <string>
 
-#include "board/attacks.h"
-#include "board/movegen.h"
 #include "board/perft.h"
 #include "uci/fen.h"
 #include "uci/position.h"
 
 namespace {
 
-// Root: the same walk, with a count per legal move in generation order.
+// One line per legal root move in generation order, then the total.
 uint64_t perft_root(Bitboard& b, int depth) {
-  const bool white = b.colour_move == WHITE;
-  Move_List list;
-  generate_moves(list, b);
+  Perft_Division division;
+  perft_divide(b, depth, division);
   uint64_t total = 0;
-  for (int i = 0; i < list.end_list; ++i) {
-    uint64_t nodes = 0;
-    bool legal;
-    if (white) {
-      make_move_white(undo_stack, b, i, 0, list);
-      legal = !king_check_white(b);
-      if (legal && depth > 1) nodes = perft_black(b, depth - 1, 1);
-      unmake_move_white(undo_stack, b, i, 0, list);
-    } else {
-      make_move_black(undo_stack, b, i, 0, list);
-      legal = !king_check_black(b);
-      if (legal && depth > 1) nodes = perft_white(b, depth - 1, 1);
-      unmake_move_black(undo_stack, b, i, 0, list);
-    }
-    if (!legal) continue;
-    if (depth == 1) nodes = 1;
+  for (int i = 0; i < division.count; ++i) {
     char text[6];
-    move_text(list.moves[i], text);
-    std::printf("%s: %" PRIu64 "\n", text, nodes);
-    total += nodes;
+    move_text(division.moves[i], text);
+    std::printf("%s: %" PRIu64 "\n", text, division.nodes[i]);
+    total += division.nodes[i];
   }
   return total;
 }

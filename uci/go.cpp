@@ -6,6 +6,7 @@
 #include "hash/hash.h"
 #include "search/iterative_deepening.h"
 #include "search/search_state.h"
+#include "search/time_policy.h"
 #include "uci/text.h"
 
 Go_Limits go_limits;
@@ -41,21 +42,19 @@ void compute_limits(const Go_Limits& limits, const Bitboard& b, uint16_t count, 
     time_budget = limits.movetime;
     depth_limit = MAX_DEPTH;
   } else {
-    int moves_left = 60 - count / 2;
-    if (moves_left < 20) moves_left = 20;
     if (b.colour_move == WHITE)
-      time_budget = limits.winc * 0.2 + limits.wtime / moves_left;
+      time_budget = clock_share(limits.wtime, limits.winc, count);
     else
-      time_budget = limits.binc * 0.2 + limits.btime / moves_left;
+      time_budget = clock_share(limits.btime, limits.binc, count);
     depth_limit = MAX_DEPTH;
   }
-  if (time_budget != -1) time_budget /= 3;
+  time_budget = move_budget(time_budget);
 }
 
 void go_command(const std::string& line) {
   go_limits = Go_Limits{};
   uint8_t depth_limit = 0;
-  double time_budget = -1;
+  double time_budget = NO_TIME_BUDGET;
   parse_go(line, go_limits);
   check_go(go_limits);
   compute_limits(go_limits, bitboard, game_count, depth_limit, time_budget);

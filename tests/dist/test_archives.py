@@ -8,7 +8,9 @@ elsewhere, for uci, isready, a short search and quit. The Linux programs run in 
 must be static (no program interpreter); the Windows one runs under Wine
 through the launcher from the archive, as a Wine user would start it. Each
 .deb (amd64, arm64) must hold the files a Debian package needs, its programs
-the archive's bytes, and lintian must report no error and no warning on it.
+the archive's bytes, and lintian must report no error and no warning on it. The web .zip
+must hold the page, both engine builds and the third-party files with their
+licenses (the browser tests run the same files from the build tree).
 """
 
 import argparse
@@ -28,7 +30,8 @@ from engine_driver import (Engine, EngineGone, EngineTimeout, handshake, wine_co
 
 TEXTS = {"README.md", "GUI-USERS.txt", "COPYING"}
 LINUX_FILES = {"zorva", "zorva64", "zorva-arm64", "zorva-perft", "zorva-bench"} | TEXTS
-WINDOWS_FILES = {"zorva64.exe", "zorva-launch.exe", "zorva-perft.exe", "zorva-bench.exe"} | TEXTS
+WINDOWS_FILES = {"zorva64.exe", "zorva-launch.exe", "zorva-perft.exe", "zorva-bench.exe",
+                 "MINGW-W64-COPYING.txt"} | TEXTS
 DEB_DOCS = {f"usr/share/doc/zorva/{name}"
             for name in TEXTS | {"copyright", "changelog.gz"}} | {
     "usr/share/man/man6/zorva.6.gz", "usr/share/lintian/overrides/zorva"}
@@ -36,6 +39,12 @@ DEB_FILES = {
     "amd64": {"usr/games/zorva", "usr/games/zorva64", "usr/share/man/man6/zorva64.6.gz"} | DEB_DOCS,
     "arm64": {"usr/games/zorva-arm64", "usr/share/man/man6/zorva-arm64.6.gz"} | DEB_DOCS,
 }
+WEB_FILES = {"README.md", "COPYING", "index.html", "app.js", "engine-link.js", "uci-text.js", "style.css"} | {
+    f"engine/{name}" for name in ("client.js", "worker.js", "zorva.js", "zorva.wasm",
+                                  "zorva-async.js", "zorva-async.wasm")} | {
+    f"vendor/chessground/{name}" for name in ("chessground.min.js", "LICENSE", "chessground.base.css",
+                                             "chessground.brown.css", "chessground.cburnett.css")} | {
+    "vendor/chess.js/chess.js", "vendor/chess.js/LICENSE"}
 PT_INTERP = 3
 
 
@@ -183,14 +192,17 @@ def main():
     tgz = the_one(args.dist, "-linux.tar.gz")
     zipped = the_one(args.dist, "-windows.zip")
     debs = {arch: the_one(args.dist, f"_{arch}.deb") for arch in DEB_FILES}
-    check_sums(args.dist, [tgz, zipped, *debs.values()])
+    web = the_one(args.dist, "-web.zip")
+    check_sums(args.dist, [tgz, zipped, *debs.values(), web])
     print("ok   SHA256SUMS")
 
     with tempfile.TemporaryDirectory(prefix="zorva-dist-") as tmp:
         linux_dir, linux_names = unpack_tar(tgz, os.path.join(tmp, "linux"))
         windows_dir, windows_names = unpack_zip(zipped, os.path.join(tmp, "windows"))
+        _, web_names = unpack_zip(web, os.path.join(tmp, "web"))
         for archive, names, wanted in ((tgz, linux_names, LINUX_FILES),
-                                       (zipped, windows_names, WINDOWS_FILES)):
+                                       (zipped, windows_names, WINDOWS_FILES),
+                                       (web, web_names, WEB_FILES)):
             if names != wanted:
                 fail(f"{os.path.basename(archive)} holds {sorted(names)}, expected {sorted(wanted)}")
         print("ok   archive contents")

@@ -81,6 +81,19 @@ CASES = [
         "input": [("raw", b"\r\n"), ("raw", b"isready\r\n")],
         "stdout": UNKNOWN + READY,
     },
+    {
+        # Windows text mode: a Ctrl-Z byte ends the input, wherever it comes in a block.
+        "name": "Ctrl-Z ends the input on Windows",
+        "input": [("raw", b"isready\nisready\x1aisready\nisready\n")],
+        "stdout": READY + READY,
+        "platforms": ("windows",),
+    },
+    {
+        "name": "Ctrl-Z is an ordinary byte on Linux",
+        "input": [("raw", b"isready\nisready\x1aisready\nisready\n")],
+        "stdout": READY + READY + READY,
+        "platforms": ("linux",),
+    },
 
     # --- setoption
     {

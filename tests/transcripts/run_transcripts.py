@@ -16,6 +16,9 @@ Each case is a dict (see cases.py):
   stdout    exact expected bytes, "\\n" line ends
   stdout_re regex that must fullmatch the stdout (LF form)
   check     callable(stdout bytes, LF form) -> error string or None
+  wall_clock_check  the check instead of `check` for a program whose clock is wall
+            time (Windows, the browser builds: see --wall-clock), where a loaded
+            machine stretches every search's time
   mask      list of (regex, replacement) applied to stdout before comparing
   status    expected exit status (default 0)
   files     {name: expected bytes or None (must exist)} in the working dir
@@ -60,7 +63,7 @@ PLATFORMS = ("linux", "windows")
 
 class Case:
     KEYS = {"name", "input", "keep_open", "stdout", "stdout_re", "check", "mask",
-            "status", "files", "platforms", "timeout", "launcher"}
+            "status", "files", "platforms", "timeout", "launcher", "wall_clock_check"}
 
     def __init__(self, fields):
         unknown = set(fields) - self.KEYS
@@ -72,6 +75,7 @@ class Case:
         self.stdout = fields.get("stdout")
         self.stdout_re = fields.get("stdout_re")
         self.check = fields.get("check")
+        self.wall_clock_check = fields.get("wall_clock_check", self.check)
         if sum(x is not None for x in (self.stdout, self.stdout_re, self.check)) > 1:
             raise ValueError(f"case {self.name!r}: give one of stdout, stdout_re, check")
         self.mask = [(re.compile(p), r) for p, r in fields.get("mask", [])]
@@ -220,8 +224,11 @@ class Runner:
                 problems.append(f"stdout does not match {shorten(repr(case.stdout_re))}:\n"
                                 + indent(show(self.lf(stdout)), 4))
         elif case.check is not None:
+            # Windows' clock() is wall time too.
+            wall_clock = self.platform == "windows" or getattr(self.args, "wall_clock", False)
+            check = case.wall_clock_check if wall_clock else case.check
             try:
-                message = case.check(self.lf(stdout))
+                message = check(self.lf(stdout))
             except Exception as e:  # a broken check fails its case, not the run
                 message = f"raised {type(e).__name__}: {e}"
             if message:
@@ -303,6 +310,8 @@ def main(argv=None):
     p.add_argument("-k", dest="select", action="append", default=[],
                    help="run only cases whose name contains this text (repeatable)")
     p.add_argument("--keep", action="store_true", help="keep the working directories")
+    p.add_argument("--wall-clock", action="store_true",
+                   help="the program's clock is wall time (the browser engine); implied on Windows")
     p.add_argument("--files-in-memory", action="store_true",
                    help="the program keeps its files in memory (the browser engine): skip the file checks")
     args = p.parse_args(argv)

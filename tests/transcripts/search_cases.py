@@ -55,9 +55,10 @@ def stopped_then_ready(out):
     return None
 
 
-def sound_cut_search(out):
+def sound_cut_search(out, must_be_cut=True):
     """A search of a lost position that a stop or the time limit cut short: the last report
-    carries a finished move's score, bestmove is its line's first move, no check line."""
+    carries a finished move's score, bestmove is its line's first move, no check line.
+    must_be_cut=False also takes a search that ended after a whole iteration."""
     if check_lines(out):
         return f"check lines: {check_lines(out)[:3]!r}"
     reports = iteration_lines(out)
@@ -73,9 +74,22 @@ def sound_cut_search(out):
     # a deeper one was started.
     depths = [int(l.split()[-1]) for l in out.split(b"\n") if l.startswith(b"info currmove")]
     d = int(last.group(1))
-    if depths.count(d) == depths.count(1) and max(depths) == d:
+    if must_be_cut and depths.count(d) == depths.count(1) and max(depths) == d:
         return "the search was not cut short"
     return None
+
+
+def first_legal_move_played(move):
+    """Stopped before the first root move finished: no iteration report, and bestmove is the
+    first legal move in generation order."""
+    def check(out):
+        err = stopped_then_ready(out)
+        if err:
+            return err
+        if iteration_lines(out):
+            return "an iteration was reported: the stop came too late for this case"
+        return None if out.endswith(b"bestmove " + move + b"\n" + READY) else f"expected bestmove {move!r}"
+    return check
 
 
 def full_depth(depth):
@@ -116,8 +130,9 @@ HAND_CHECKED = [
      "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", 1),
 ]
 
-# White to move a queen down (the middlegame's queen taken off).
+# White to move a queen down (the middlegame's queen taken off), and the same mirrored.
 QUEEN_DOWN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N4p/PPPBBPPP/R3K2R w KQkq - 0 1"
+QUEEN_DOWN_BLACK = "r3k2r/pppbbppp/2n4P/1P2p3/3pn3/BN2PNP1/P1PPQPB1/R3K2R b KQkq - 0 1"
 ROOK_ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"
 
 SEARCH_CASES = [
@@ -214,12 +229,24 @@ SEARCH_CASES += [
         "timeout": 30,
     },
     {
+        "name": "stop a queen down, black to move: the last report and bestmove are of finished moves",
+        "input": ["uci", f"position fen {QUEEN_DOWN_BLACK}", "go infinite", ("sleep", 1.0), "stop",
+                  ("wait", BESTMOVE)],
+        "check": sound_cut_search,
+        "timeout": 30,
+    },
+    {
         # A warm table makes the first iterations take no time, so the deepening goes on
         # until an iteration outlasts 15 times the budget of 30 ms.
         "name": "time limit a queen down: the last report and bestmove are of finished moves",
         "input": ["uci", "setoption name Hash value 64", f"position fen {QUEEN_DOWN}", "go depth 10",
                   ("wait", BESTMOVE), "go movetime 90", ("wait", BESTMOVE + rb"(.|\n)*" + BESTMOVE)],
         "check": lambda out: sound_cut_search(out[out.index(b"bestmove"):].split(b"\n", 1)[1]),
+        # On a wall clock a loaded machine can stretch one of the warm iterations past the
+        # budget, and the deepening then ends after it, uncut; the processor-time clock of
+        # the Linux programs keeps the cut certain.
+        "wall_clock_check": lambda out: sound_cut_search(
+            out[out.index(b"bestmove"):].split(b"\n", 1)[1], must_be_cut=False),
         "timeout": 60,
     },
     {
@@ -250,10 +277,14 @@ SEARCH_CASES += [
         "timeout": 60,
     },
     {
-        "name": "crowded board: stop ends go infinite",
+        # The first root move's search explodes, so the stop comes before any root move
+        # finished. White is in check from g2: h1g2 and h1h2 are the only legal moves, the
+        # first of them the first generated (a king capture, lowest target first); the
+        # first move generated at all, b7a8q, leaves the king in check.
+        "name": "crowded board: stop ends go infinite, and the first legal move is played",
         "input": ["uci", f"position fen {CROWDED}", "go infinite", ("sleep", 1.0), "stop",
                   ("wait", BESTMOVE), "isready"],
-        "check": stopped_then_ready,
+        "check": first_legal_move_played(b"h1g2"),
         "timeout": 60,
     },
     {

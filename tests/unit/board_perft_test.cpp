@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
 
 #include "board/attacks.h"
 #include "board/bits.h"
@@ -37,6 +40,35 @@ TEST(BoardPerft, CountsLeavesOfTheLegalTree) {
     Bitboard b = board_from_fen(c.fen);
     EXPECT_EQ(perft(b, c.depth), c.nodes) << c.name;
   }
+}
+
+// The divide the perft tool prints: its counts add up to the tree's and its moves are the
+// legal ones, each once; the initial position's depth-3 division is the published one.
+TEST(BoardPerft, DivisionSplitsTheCountByLegalRootMove) {
+  for (const Perft_Case& c : perft_cases) {
+    Bitboard b = board_from_fen(c.fen);
+    Perft_Division division;
+    perft_divide(b, c.depth, division);
+    uint64_t total = 0;
+    std::set<Move> moves;
+    for (int i = 0; i < division.count; ++i) {
+      total += division.nodes[i];
+      moves.insert(division.moves[i]);
+    }
+    EXPECT_EQ(total, c.nodes) << c.name;
+    EXPECT_EQ(static_cast<uint64_t>(division.count), perft(b, 1)) << c.name;
+    EXPECT_EQ(moves.size(), static_cast<size_t>(division.count)) << c.name;
+  }
+  Bitboard b = board_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  Perft_Division division;
+  perft_divide(b, 3, division);
+  std::map<std::string, uint64_t> got;
+  for (int i = 0; i < division.count; ++i) got[text_of(division.moves[i])] = division.nodes[i];
+  const std::map<std::string, uint64_t> published = {
+      {"a2a3", 380}, {"b2b3", 420}, {"c2c3", 420}, {"d2d3", 539}, {"e2e3", 599}, {"f2f3", 380}, {"g2g3", 420},
+      {"h2h3", 380}, {"a2a4", 420}, {"b2b4", 421}, {"c2c4", 441}, {"d2d4", 560}, {"e2e4", 600}, {"f2f4", 401},
+      {"g2g4", 421}, {"h2h4", 420}, {"b1a3", 400}, {"b1c3", 440}, {"g1f3", 440}, {"g1h3", 400}};
+  EXPECT_EQ(got, published);
 }
 
 // Consistency of the record against itself: sets, names and occupancy agree.

@@ -10,8 +10,8 @@
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board_support.h"
-#include "eval/eval.h"
 #include "board/minor_squares.h"
+#include "eval/eval.h"
 #include "eval_reference.h"
 #include "uci/fen.h"
 
@@ -124,6 +124,23 @@ TEST(PositionalValue, OpeningPositions) {
   EXPECT_EQ(positional_value(from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1")), 0);
   // +20 for e4 in the centre table, -20 for the hole it leaves in front of the king.
   EXPECT_EQ(positional_value(from_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1")), 0);
+  // One side's knight out: its table value (f3 / f6: 12; 0 on the back rank), in white's view.
+  EXPECT_EQ(positional_value(from_fen("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1")), 12);
+  EXPECT_EQ(positional_value(from_fen("rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1 1")), -12);
+}
+
+// The whole static score adds the material balance, white's minus black's, to the
+// positional part; a missing back-rank knight changes nothing positional.
+TEST(StaticScore, AddsTheMaterialBalanceInWhitesView) {
+  struct {
+    const char* fen;
+    int32_t score;
+  } cases[] = {
+      {"r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 400},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKB1R w KQkq - 0 1", -400},
+      {"rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKB1R w KQkq - 0 1", -412},
+  };
+  for (const auto& c : cases) EXPECT_EQ(static_score(from_fen(c.fen)), c.score) << c.fen;
 }
 
 // Kd4 and Pe4 against a lone king: at 1800 black material the endgame king and pawn tables

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "board/make_move.h"
-#include "board/minor_squares.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
 #include "eval/eval.h"
 #include "hash/hash.h"
+#include "search/iterative_deepening.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "uci/command_loop.h"
@@ -25,18 +25,12 @@ void prepare(const std::string& position_line) {
   hash_table.new_game();
   hash_table.new_search();
   position_command(position_line);
-  bitboard.value_white_material = material_sum(bitboard.white_piece);
-  bitboard.value_black_material = material_sum(bitboard.black_piece);
-  bitboard.value_minor_squares = minor_square_sum(bitboard);
-  compute_hash_key(bitboard);
-  for (int p = 1; p < KEY_PATH_SIZE; ++p) key_path[p] = static_cast<U64>(p);
-  key_path[0] = bitboard.hash_key;
   search_state = Search_State{};
+  prepare_search(bitboard);
+  // What the root and each iteration set up before the first node.
   search_state.null_move = 1;
   std::memset(killer_1, 0, sizeof killer_1);
   std::memset(killer_2, 0, sizeof killer_2);
-  std::memset(history_white, 0, sizeof history_white);
-  std::memset(history_black, 0, sizeof history_black);
 }
 
 constexpr int32_t INF = INFINITE_SCORE;

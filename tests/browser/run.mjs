@@ -1,0 +1,442 @@
+// Browser tests of the page and the engine in it: headless chromium from the
+// system, driven by playwright-core, the site served by web/serve.py.
+//   node run.mjs --site DIR [--shots DIR] CASE...
+// Cases: bench-isolated bench-asyncify game analysis-isolated analysis-asyncify
+// (and "latency", a measurement, not a test). A failing case leaves a
+// screenshot CASE.png in the shots folder.
+import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const web = path.resolve(here, '../../web');
+const require = createRequire(path.join(web, 'package.json'));
+const { chromium } = require('playwright-core');
+const { Chess } = await import(pathToFileURL(path.join(web, 'node_modules/chess.js/dist/esm/chess.js')));
+
+const BENCH_POSITIONS = [
+  'position startpos',
+  'position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1',
+  'position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8',
+  'position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1',
+  'position fen 8/5pk1/6p1/1P5p/P6P/6P1/5PK1/8 w - - 0 40',
+  'position fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1',
+];
+const BENCH_NODES = 1187380;
+// Not a piece, no white king, the side not to move in check.
+const BAD_FENS = [
+  'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1',
+  'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w kq - 0 1',
+  'k7/8/8/8/8/8/8/K6Q w - - 0 1',
+];
+const KIWIPETE = 'r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1';
+
+// ---------------------------------------------------------------- plumbing
+function parseArgs(argv) {
+  const opts = { site: null, shots: '.', cases: [] };
+  for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === '--site') opts.site = argv[++i];
+    else if (argv[i] === '--shots') opts.shots = argv[++i];
+    else opts.cases.push(argv[i]);
+  }
+  if (!opts.site || !opts.cases.length) throw new Error('usage: run.mjs --site DIR [--shots DIR] CASE...');
+  return opts;
+}
+
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+}
+
+// page.waitForFunction, failing with WHAT instead of a bare timeout.
+async function waitFor(page, fn, arg, seconds, what) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout: seconds * 1000 });
+  } catch (e) {
+    if (e.name === 'TimeoutError') throw new Error(`${what} (waited ${seconds} s)`);
+    throw e;
+  }
+}
+
+// web/serve.py on free ports: { isolated, plain, stop }.
+function serve(site) {
+  const child = spawn('python3', [path.join(web, 'serve.py'), site, '--port', '0', '--plain-port', '0', '--quiet'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error('serve.py ended: ' + code)));
+    child.stdout.on('data', (d) => {
+      out += d;
+      const urls = out.match(/http:\/\/\S+/g);
+      if (urls && urls.length === 2) resolve({ isolated: urls[0], plain: urls[1], stop: () => child.kill() });
+    });
+  });
+}
+
+async function openPage(browser, url, errors) {
+  const page = await browser.newPage({ viewport: { width: 1100, height: 820 } });
+  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
+  await page.goto(url);
+  await waitFor(page, () => document.getElementById('engine-state')?.textContent === 'ready', null, 30,
+    'the engine did not answer uci');
+  return page;
+}
+
+// The build the page chose must follow from the headers it was served with.
+async function checkBuild(page, isolated) {
+  const got = await page.evaluate(() => ({ coi: crossOriginIsolated, mode: window.zorvaPage.link.mode }));
+  check(got.coi === isolated, `crossOriginIsolated is ${got.coi}`);
+  const want = isolated ? 'isolated' : 'asyncify';
+  check(got.mode === want, `the page runs the ${got.mode} build, not the ${want} one`);
+  const shown = await page.textContent('#engine-mode');
+  check(shown.includes(want), `the page shows "${shown}" as its build`);
+}
+
+const transcript = (page) => page.evaluate(() => window.zorvaPage.transcript.map((e) => ({ ...e })));
+
+// One command at a time: between a go and its bestmove the page writes
+// nothing but stop (and quit); each search is told its position first.
+function checkOneAtATime(entries) {
+  let searching = false;
+  let positioned = false;
+  for (const e of entries) {
+    if (e.dir === 'exit') {
+      searching = false;
+      positioned = false;
+    } else if (e.dir === 'in') {
+      if (/^bestmove\b/.test(e.text)) searching = false;
+    } else if (searching) {
+      check(/^(stop|quit)$/.test(e.text), `"${e.text}" was written during a search`);
+    } else if (e.text.startsWith('position ')) {
+      positioned = true;
+    } else if (e.text.startsWith('go')) {
+      check(positioned, `"${e.text}" was written with no position before it`);
+      searching = true;
+      positioned = false;
+    }
+  }
+}
+
+// The position a "position ..." line sets, as a chess.js game.
+function gameOf(line) {
+  const t = line.split(' ');
+  const m = t.indexOf('moves');
+  const game = new Chess(t[1] === 'fen' ? t.slice(2, m < 0 ? undefined : m).join(' ') : undefined);
+  for (const u of m < 0 ? [] : t.slice(m + 1)) game.move({ from: u.slice(0, 2), to: u.slice(2, 4), promotion: u[4] });
+  return game;
+}
+
+function legal(game, uci) {
+  try {
+    new Chess(game.fen()).move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Square centre on the page, for clicks and drags.
+async function squarePoint(page, square, orientation) {
+  const box = await page.locator('#board cg-board').boundingBox();
+  const file = square.charCodeAt(0) - 97;
+  const rank = Number(square[1]) - 1;
+  const col = orientation === 'white' ? file : 7 - file;
+  const row = orientation === 'white' ? 7 - rank : rank;
+  return { x: box.x + (col + 0.5) * box.width / 8, y: box.y + (row + 0.5) * box.height / 8 };
+}
+
+async function clickMove(page, move, orientation) {
+  for (const sq of [move.from, move.to]) {
+    const p = await squarePoint(page, sq, orientation);
+    await page.mouse.click(p.x, p.y);
+  }
+  if (move.promotion) await page.click(`#promotion button[data-piece="${move.promotion}"]`);
+}
+
+async function dragMove(page, move, orientation) {
+  const a = await squarePoint(page, move.from, orientation);
+  const b = await squarePoint(page, move.to, orientation);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move((a.x + b.x) / 2, (a.y + b.y) / 2, { steps: 4 });
+  await page.mouse.move(b.x, b.y, { steps: 4 });
+  await page.mouse.up();
+  if (move.promotion) await page.click(`#promotion button[data-piece="${move.promotion}"]`);
+}
+
+// Small fixed generator: the same random moves on every run.
+function random(seed) {
+  let s = seed >>> 0;
+  return (n) => {
+    s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
+    return s % n;
+  };
+}
+
+// ---------------------------------------------------------------- cases
+// The benchmark's positions searched to depth 10 in a worker of its own; the
+// node counts of the finished iterations add up to the Linux programs' total.
+async function bench(page) {
+  const r = await page.evaluate(async (positions) => {
+    const { createEngine } = await import('./engine/client.js');
+    let waiting = null;
+    let nodes = 0;
+    const engine = createEngine({
+      base: new URL('./engine/', location.href),
+      onLine: (text) => {
+        const t = text.trim().split(/\s+/);
+        if (t[0] === 'info' && t.includes('nps')) nodes += Number(t[t.indexOf('nodes') + 1]);
+        if (waiting && t[0] === waiting.word) waiting.resolve();
+      },
+      onExit: (reason) => { if (waiting) waiting.reject(new Error('engine ended: ' + reason)); },
+    });
+    const ask = (line, word) => new Promise((resolve, reject) => {
+      waiting = { word, resolve, reject };
+      engine.send(line);
+    });
+    await ask('uci', 'uciok');
+    let ms = 0;
+    for (const p of positions) {
+      engine.send('ucinewgame');
+      engine.send(p);
+      const t0 = performance.now();
+      await ask('go depth 10', 'bestmove');
+      ms += performance.now() - t0;
+    }
+    engine.terminate();
+    return { nodes, ms, mode: engine.mode };
+  }, BENCH_POSITIONS);
+  console.log(`bench in a worker (${r.mode} build): ${r.nodes} nodes, ${(r.ms / 1000).toFixed(3)} s`);
+  check(r.nodes === BENCH_NODES, `bench nodes ${r.nodes}, want ${BENCH_NODES}`);
+}
+
+async function waitReport(page, fen, minDepth) {
+  await waitFor(page, (d) => {
+    const row = document.querySelector('#reports tbody tr');
+    return row && row.dataset.legal === '1' && Number(row.dataset.depth) >= d;
+  }, minDepth, 30, `no report of depth ${minDepth} or more with a line legal from ${fen}`);
+  const row = await page.evaluate(() => {
+    const r = document.querySelector('#reports tbody tr');
+    return { pv: r.dataset.pv, line: r.cells[4].textContent, score: r.cells[1].textContent };
+  });
+  const game = new Chess(fen);
+  for (const u of row.pv.split(' ')) {
+    check(legal(game, u), `the line ${row.pv} is not legal from ${fen}`);
+    game.move({ from: u.slice(0, 2), to: u.slice(2, 4), promotion: u[4] });
+  }
+  check(/^\d+\.(\.\.)? \S/.test(row.line) && !/[a-h][1-8][a-h][1-8]/.test(row.line), `the line is not in SAN: "${row.line}"`);
+  check(/^([+-]?\d+\.\d\d|#-?\d+)/.test(row.score), `score shown as "${row.score}"`);
+  return row;
+}
+
+// Stop and time it from the page's own transcript: the bestmove must follow
+// the stop within a second.
+async function stopSearch(page) {
+  const before = (await transcript(page)).length;
+  await page.click('#stop');
+  await waitFor(page, () => document.getElementById('bestmove').textContent.startsWith('Best move'), null, 10,
+    'no bestmove after Stop');
+  const after = (await transcript(page)).slice(before);
+  const stop = after.find((e) => e.dir === 'out' && e.text === 'stop');
+  const best = after.find((e) => e.dir === 'in' && e.text.startsWith('bestmove'));
+  check(stop && best, 'no stop and bestmove after the Stop button');
+  return best.t - stop.t;
+}
+
+async function analysis(page) {
+  await page.click('#mode-analyse');
+  await page.click('#analyse');
+  await waitReport(page, new Chess().fen(), 4);
+  const ms = await stopSearch(page);
+  console.log(`stop to bestmove: ${ms.toFixed(0)} ms`);
+  check(ms < 1000, `bestmove came ${ms.toFixed(0)} ms after stop`);
+
+  // A bad FEN changes nothing.
+  const fenBefore = await page.evaluate(() => window.zorvaPage.an.game.fen());
+  for (const bad of BAD_FENS) {
+    await page.fill('#fen', bad);
+    await page.click('#set-fen');
+    const msg = await page.textContent('#fen-message');
+    check(/not a valid position/i.test(msg), `no message for the bad FEN ${bad} ("${msg}")`);
+    check(await page.evaluate(() => window.zorvaPage.an.game.fen()) === fenBefore, `the bad FEN ${bad} changed the position`);
+  }
+
+  // A new position, analysed; then a move on the board during the search.
+  await page.fill('#fen', KIWIPETE);
+  await page.click('#set-fen');
+  await page.click('#analyse');
+  await waitReport(page, KIWIPETE, 3);
+  const moved = new Chess(KIWIPETE);
+  moved.move('Qxf6');
+  await dragMove(page, { from: 'f3', to: 'f6' }, 'white');
+  await waitFor(page, (f) => window.zorvaPage.an.game.fen() === f, moved.fen(), 10, 'the dragged move Qxf6 was not taken');
+  await waitReport(page, moved.fen(), 3);
+  const ms2 = await stopSearch(page);
+  check(ms2 < 1000, `bestmove came ${ms2.toFixed(0)} ms after stop`);
+  const best = await page.getAttribute('#bestmove', 'data-uci');
+  check(legal(moved, best), `bestmove ${best} is not legal after Qxf6`);
+  checkOneAtATime(await transcript(page));
+}
+
+// The user's side played by clicks with random legal moves against the
+// engine, to the end of the game or 40 plies; the engine is ended once in
+// the middle and the game must go on.
+async function game(page) {
+  await page.selectOption('#tc-kind', 'clock');
+  await page.fill('#tc-minutes', '0.2');
+  await page.fill('#tc-inc', '0');
+  await page.click('#new-game');
+  const start = 12000;
+  const next = random(20);
+  let quitDone = false;
+  for (;;) {
+    const s = await page.evaluate(() => ({
+      fen: window.zorvaPage.play.game.fen(), plies: window.zorvaPage.play.game.history().length,
+      over: window.zorvaPage.play.over, yours: window.zorvaPage.play.game.turn() === window.zorvaPage.play.user,
+    }));
+    if (s.over || s.plies >= 40) break;
+    if (!s.yours) {
+      if (s.plies === 5 && !quitDone) {
+        quitDone = true;
+        await page.evaluate(() => window.zorvaPage.link.engine.send('quit'));
+        await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+      }
+      await waitFor(page, (n) => window.zorvaPage.play.game.history().length > n || window.zorvaPage.play.over,
+        s.plies, 60, `no engine move at ply ${s.plies + 1}`);
+      continue;
+    }
+    const moves = new Chess(s.fen).moves({ verbose: true });
+    const move = moves[next(moves.length)];
+    await clickMove(page, move, 'white');
+    await waitFor(page, (n) => window.zorvaPage.play.game.history().length > n, s.plies, 10,
+      `the clicked move ${move.san} was not taken`);
+  }
+  const end = await page.evaluate(() => ({
+    plies: window.zorvaPage.play.game.history().length, over: window.zorvaPage.play.over,
+    moves: window.zorvaPage.play.game.history({ verbose: true }).map((m) => m.from + m.to + (m.promotion || '')),
+    top: document.querySelector('#clock-top').dataset.ms, bottom: document.querySelector('#clock-bottom').dataset.ms,
+    topText: document.querySelector('#clock-top .time').textContent, bottomText: document.querySelector('#clock-bottom .time').textContent,
+    status: document.getElementById('status').textContent,
+  }));
+  console.log(`game: ${end.plies} plies, "${end.status}", clocks ${end.bottomText} / ${end.topText}`);
+  // Every engine move legal where it was asked, and the one the board shows.
+  const entries = await transcript(page);
+  checkOneAtATime(entries);
+  let position = null;
+  let checked = 0;
+  for (const e of entries) {
+    if (e.dir === 'out' && e.text.startsWith('position ')) position = e.text;
+    if (e.dir === 'in' && e.text.startsWith('bestmove ')) {
+      const best = e.text.split(/\s+/)[1];
+      const g = gameOf(position);
+      check(legal(g, best), `engine move ${best} illegal after "${position}"`);
+      const ply = g.history().length;
+      if (ply < end.moves.length) check(end.moves[ply] === best, `the board has ${end.moves[ply]} where the engine played ${best}`);
+      checked++;
+    }
+  }
+  check(checked >= Math.floor(Math.min(end.plies, 40) / 2), `only ${checked} engine moves seen`);
+  check(end.plies >= 40 || end.over, 'the game neither ended nor reached 40 plies');
+  check(quitDone && end.plies > 5, 'the game did not go on after the engine ended');
+  // Both clocks shown and counting down from the start.
+  for (const [name, ms, text] of [['top', end.top, end.topText], ['bottom', end.bottom, end.bottomText]]) {
+    check(/\d:\d\d/.test(text), `the ${name} clock shows "${text}"`);
+    check(Number(ms) < start, `the ${name} clock did not run (${ms} ms)`);
+  }
+}
+
+// Stop latency: 20 searches of a second or less, each stopped, timed from
+// the page's transcript (measurement only).
+async function latency(page) {
+  await page.click('#mode-analyse');
+  const times = [];
+  for (let i = 0; i < 20; i++) {
+    await page.click('#analyse');
+    await page.waitForTimeout(300 + 37 * i % 700);
+    times.push(await stopSearch(page));
+  }
+  times.sort((a, b) => a - b);
+  console.log(`stop latency over ${times.length}: median ${((times[9] + times[10]) / 2).toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms; all: ${times.map((t) => t.toFixed(0)).join(' ')}`);
+}
+
+// A picture of each mode, for people (not a test).
+async function shots(page, dir) {
+  await page.fill('#tc-minutes', '3');
+  await page.click('#new-game');
+  const next = random(7);
+  for (let i = 0; i < 6; i++) {
+    const fen = await page.evaluate(() => window.zorvaPage.play.game.fen());
+    const moves = new Chess(fen).moves({ verbose: true });
+    await clickMove(page, moves[next(moves.length)], 'white');
+    await page.waitForFunction((n) => window.zorvaPage.play.game.history().length >= n || window.zorvaPage.play.over,
+      2 * i + 2, { timeout: 60000 });
+  }
+  await page.click('#log-box summary');
+  await page.screenshot({ path: path.join(dir, 'play.png'), fullPage: true });
+  await page.click('#mode-analyse');
+  await page.click('#from-game');
+  await page.click('#analyse');
+  await page.waitForTimeout(4000);
+  await page.screenshot({ path: path.join(dir, 'analyse.png'), fullPage: true });
+  await stopSearch(page);
+}
+
+const CASES = {
+  'bench-isolated': [true, bench],
+  'bench-asyncify': [false, bench],
+  'game': [true, game],
+  'analysis-isolated': [true, analysis],
+  'analysis-asyncify': [false, analysis],
+  'latency-isolated': [true, latency],
+  'latency-asyncify': [false, latency],
+  'shots': [true, (page) => shots(page, path.resolve(opts.shots))],
+};
+
+// ---------------------------------------------------------------- main
+const opts = parseArgs(process.argv.slice(2));
+const server = await serve(path.resolve(opts.site));
+mkdirSync(opts.shots, { recursive: true });
+const browser = await chromium.launch({
+  executablePath: process.env.ZORVA_CHROMIUM || '/usr/lib/chromium/chromium',
+  headless: true,
+});
+let failed = 0;
+let passed = 0;
+try {
+  for (const name of opts.cases) {
+    const entry = CASES[name];
+    if (!entry) throw new Error('no case ' + name);
+    const [isolated, run] = entry;
+    const errors = [];
+    let page = null;
+    try {
+      page = await openPage(browser, isolated ? server.isolated : server.plain, errors);
+      await checkBuild(page, isolated);
+      await run(page);
+      check(!errors.length, errors.join('; '));
+      passed++;
+      console.log(`ok ${name}`);
+    } catch (e) {
+      failed++;
+      console.log(`FAILED ${name}: ${e.message}`);
+      if (errors.length) console.log(errors.join('\n'));
+      if (page) {
+        const shot = path.join(path.resolve(opts.shots), name + '.png');
+        await page.screenshot({ path: shot, fullPage: true }).catch(() => {});
+        console.log(`screenshot: ${shot}`);
+        const tail = await transcript(page).catch(() => []);
+        console.log('last engine lines:\n' + tail.slice(-15).map((x) => (x.dir === 'out' ? '> ' : '') + x.text).join('\n'));
+      }
+    } finally {
+      if (page) await page.close();
+    }
+  }
+} finally {
+  await browser.close();
+  server.stop();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
