@@ -1,5 +1,8 @@
 #include "search/ordering.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "board/types.h"
 
 Move killer_1[KILLER_PLIES];
@@ -32,10 +35,100 @@ int32_t& history_entry(int32_t (&history)[7][64], Move m) {
 
 }  // namespace
 
+namespace {
+
+typedef int32_t Lanes __attribute__((vector_size(16)));
+typedef int16_t Short_Lanes __attribute__((vector_size(16)));
+
+}  // namespace
+
 // Not a stable sort in general: only direct exchanges of equal scores are avoided, and the
-// searches' output depends on this exact order.
+// searches' output depends on this exact order. It comes out at once, without the steps'
+// O(n^2) exchanges: step i's running best is a hand that an entry strictly better takes
+// over, passing the old one on. Fed to the hands of steps first, first + 1, ... in turn,
+// each entry walks down a column of hands ordered by score: it passes the hands not below
+// it and takes the first lower one, whose entry passes the rest of its equal run and takes
+// the next lower run's first hand, and so on; the last one carried starts a new hand. So
+// per score the entries form a queue: an arriving entry joins its own score's queue at the
+// back, and each lower score's queue moves its front entry to its back. The column ends as
+// the sorted section: the queues by score, highest first.
 void sort_section(Move_List& list, int first, int end) {
-  for (int i = first; i < end - 1; ++i) sort_step(list, i, end);
+  const int n = end - first;
+  if (n < 2) return;
+  const int32_t* score = list.scores + first;
+  // above: entries scoring higher, where the entry's queue starts in the sorted section.
+  // Counted four scores at a time, the last group padded with the lowest score, which is
+  // higher than none.
+  Lanes value[MOVE_LIST_SIZE / 4];
+  const int groups = (n + 3) / 4;
+  for (int g = 0; g < groups; ++g)
+    for (int l = 0; l < 4; ++l) value[g][l] = 4 * g + l < n ? score[4 * g + l] : INT32_MIN;
+  uint8_t above[MOVE_LIST_SIZE];
+  for (int j = 0; j < n; ++j) {
+    const Lanes s = Lanes{} + score[j];
+    Lanes a = {};
+    for (int g = 0; g < groups; ++g) a -= value[g] > s;  // all ones where higher
+    above[j] = static_cast<uint8_t>(a[0] + a[1] + a[2] + a[3]);
+  }
+  // Each queue is a ring (next[]) with its front and back entry, named by where it starts.
+  // It owes a front-to-back move for each higher arrival since its last own: higher[q]
+  // counts the arrivals scoring above queue q, last[q] its value at the queue's last one.
+  const int short_groups = (n + 7) / 8;
+  Short_Lanes higher[MOVE_LIST_SIZE / 8];
+  for (int g = 0; g < short_groups; ++g) higher[g] = Short_Lanes{};
+  const int16_t* higher_at = reinterpret_cast<const int16_t*>(higher);
+  uint8_t length[MOVE_LIST_SIZE], last[MOVE_LIST_SIZE], front[MOVE_LIST_SIZE], back[MOVE_LIST_SIZE],
+      next[MOVE_LIST_SIZE];
+  for (int j = 0; j < n; ++j) length[j] = 0;
+  for (int j = 0; j < n; ++j) {
+    const int q = above[j], m = length[q], b = higher_at[q];
+    int h = j, t = j;
+    if (m) {
+      h = front[q];
+      t = back[q];
+      int r = b - last[q];
+      if (r >= m) r %= m;
+      for (; r > 0; --r) {
+        t = h;
+        h = next[h];
+      }
+    }
+    next[t] = static_cast<uint8_t>(j);
+    next[j] = static_cast<uint8_t>(h);
+    front[q] = static_cast<uint8_t>(h);
+    back[q] = static_cast<uint8_t>(j);
+    length[q] = static_cast<uint8_t>(m + 1);
+    last[q] = static_cast<uint8_t>(b);
+    const Short_Lanes at = Short_Lanes{} + static_cast<int16_t>(q);
+    Short_Lanes index = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int g = 0; g < short_groups; ++g) {
+      higher[g] -= index > at;
+      index += 8;
+    }
+  }
+  // After a queue's last arrival come the rest of the entries above it.
+  uint8_t order[MOVE_LIST_SIZE];
+  for (int q = 0; q < n; q += length[q]) {
+    const int m = length[q];
+    int h = front[q];
+    if (m > 1) {
+      for (int r = (q - last[q]) % m; r > 0; --r) h = next[h];
+    }
+    for (int k = 0; k < m; ++k) {
+      order[q + k] = static_cast<uint8_t>(h);
+      h = next[h];
+    }
+  }
+  Move moves[MOVE_LIST_SIZE];
+  int32_t scores[MOVE_LIST_SIZE];
+  for (int k = 0; k < n; ++k) {
+    moves[k] = list.moves[first + k];
+    scores[k] = score[k];
+  }
+  for (int k = 0; k < n; ++k) {
+    list.moves[first + k] = moves[order[k]];
+    list.scores[first + k] = scores[order[k]];
+  }
 }
 
 // The running best is held in registers; the entry it displaces lands where the next better
@@ -63,15 +156,20 @@ void sort_step(Move_List& list, int i, int end) {
 
 namespace {
 
-// Takes sorted-order index j final, given the indices before it are; the offset is where
-// the sorted order's index 0 lies in the list.
-inline void finish_sorted(Move_List& list, Move_Order& order, int j) {
-  const int end = j < list.end_captures ? list.end_captures : list.end_list;
-  if (j < end - 1) sort_step(list, order.offset + j, order.offset + end);
-}
-
+// Takes sorted-order indices up to j final; the offset is where the sorted order's index 0
+// lies in the list. The captures go one step at a time (a cut-off often comes among them);
+// the quiet moves all at once: a node that reaches them nearly always tries them all.
 inline void sorted_up_to(Move_List& list, Move_Order& order, int j) {
-  for (; order.sorted <= j; ++order.sorted) finish_sorted(list, order, order.sorted);
+  while (order.sorted <= j) {
+    const int k = order.sorted, end_captures = list.end_captures;
+    if (k < end_captures) {
+      if (k < end_captures - 1) sort_step(list, order.offset + k, order.offset + end_captures);
+      order.sorted = static_cast<uint8_t>(k + 1);
+    } else {
+      sort_section(list, order.offset + k, order.offset + list.end_list);
+      order.sorted = list.end_list;
+    }
+  }
 }
 
 inline int index_of(const Move_List& list, Move m) {
@@ -86,8 +184,35 @@ inline bool in_front(const Move_Order& order, Move m) {
   return false;
 }
 
-inline void add_front(Move_Order& order, Move m) {
-  if (!in_front(order, m)) order.front[order.front_count++] = m;
+// score: where the move's score is kept until the front moves are placed.
+inline void add_front(Move_Order& order, int32_t (&score)[4], Move m, int32_t move_score) {
+  if (in_front(order, m)) return;
+  score[order.front_count] = move_score;
+  order.front[order.front_count++] = m;
+}
+
+typedef uint32_t Move_Lanes __attribute__((vector_size(16)));
+
+// Index of each of the three moves in the list, -1 when absent, in one pass four entries
+// at a time; the entries up to the next multiple of four are set to 0, which no move is
+// (the list has the room: end_list + 4 <= MOVE_LIST_SIZE). A move 0 finds garbage.
+inline void locate(Move_List& list, Move a, Move b, Move c, int (&at)[3]) {
+  const int n = list.end_list, groups = (n + 3) / 4;
+  for (int k = n; k < 4 * groups; ++k) list.moves[k] = 0;
+  const Move_Lanes want_a = Move_Lanes{} + a, want_b = Move_Lanes{} + b, want_c = Move_Lanes{} + c;
+  // Each move is in the list at most once: or-ing index + 1 where it matches finds it.
+  Lanes found_a = {}, found_b = {}, found_c = {}, index = {1, 2, 3, 4};
+  for (int g = 0; g < groups; ++g) {
+    Move_Lanes m;
+    std::memcpy(&m, list.moves + 4 * g, sizeof m);
+    found_a |= (m == want_a) & index;
+    found_b |= (m == want_b) & index;
+    found_c |= (m == want_c) & index;
+    index += 4;
+  }
+  at[0] = (found_a[0] | found_a[1] | found_a[2] | found_a[3]) - 1;
+  at[1] = (found_b[0] | found_b[1] | found_b[2] | found_b[3]) - 1;
+  at[2] = (found_c[0] | found_c[1] | found_c[2] | found_c[3]) - 1;
 }
 
 }  // namespace
@@ -118,35 +243,35 @@ void start_order(Move_List& list, Move_Order& order, uint8_t ply, bool hash_hit,
   if (list.end_captures > 0) sorted_up_to(list, order, 0);
   const int start = killer_start(list);
   const Move s0 = list.moves[0];
-  if (hash_hit && index_of(list, hash_move) >= 0) add_front(order, hash_move);
-  if (start == 1) add_front(order, s0);
   const Move k1 = killer_1[ply], k2 = killer_2[ply];
+  const Move hash = hash_hit ? hash_move : 0;
+  int at[3];
+  locate(list, hash, k1, k2, at);
+  int32_t front_score[4];
+  if (hash != 0 && at[0] >= 0) add_front(order, front_score, hash, list.scores[at[0]]);
+  if (start == 1) add_front(order, front_score, s0, list.scores[0]);
   // killer_1 is looked for from `start` on: anywhere but S[0] when start is 1.
-  const bool k1_found = k1 != 0 && !(start == 1 && k1 == s0) && index_of(list, k1) >= 0;
-  if (k1_found) add_front(order, k1);
-  if (k2 != 0 && !(start == 1 && k2 == s0) && index_of(list, k2) >= 0) {
+  const bool k1_found = k1 != 0 && !(start == 1 && k1 == s0) && at[1] >= 0;
+  if (k1_found) add_front(order, front_score, k1, list.scores[at[1]]);
+  if (k2 != 0 && !(start == 1 && k2 == s0) && at[2] >= 0) {
     // From start + 1 on. When killer_1 did not move, S[start] keeps its index ahead of
     // killer_2 (and is not looked at: killer_2 standing there stays).
     if (k1_found) {
-      add_front(order, k2);
+      add_front(order, front_score, k2, list.scores[at[2]]);
     } else {
-      sorted_up_to(list, order, start);
+      sorted_up_to(list, order, start);  // may move killer_2
       const Move at_start = list.moves[start];
       if (at_start != k2) {
-        add_front(order, at_start);
-        add_front(order, k2);
+        add_front(order, front_score, at_start, list.scores[start]);
+        add_front(order, front_score, k2, list.scores[index_of(list, k2)]);
       }
     }
   }
   const int f = order.front_count;
   if (f == 0) return;
   order.skip_count = static_cast<uint8_t>(f);
-  int32_t front_score[4];
-  for (int k = 0; k < f; ++k) front_score[k] = list.scores[index_of(list, order.front[k])];
-  for (int k = n - 1; k >= 0; --k) {
-    list.moves[k + f] = list.moves[k];
-    list.scores[k + f] = list.scores[k];
-  }
+  std::memmove(list.moves + f, list.moves, n * sizeof list.moves[0]);
+  std::memmove(list.scores + f, list.scores, n * sizeof list.scores[0]);
   order.offset = static_cast<uint8_t>(f);
   for (int k = 0; k < f; ++k) {
     list.moves[k] = order.front[k];

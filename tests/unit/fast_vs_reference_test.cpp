@@ -268,6 +268,106 @@ class FastVsReference : public ::testing::Test {
   }
 };
 
+// Scores for the sort tests: mostly a few values, so ties are everywhere; also runs that
+// rise (a record at every entry) or fall, and the extreme values.
+int32_t sort_score(Random& r, int kind, int k) {
+  switch (kind) {
+    case 0: return 0;
+    case 1: return r.below(2);
+    case 2: return r.below(3) - 1;
+    case 3: return r.below(6) * 1000 - 2000;
+    case 4: return static_cast<int32_t>(r.next());
+    case 5: return k / (1 + r.below(3));
+    case 6: return -k;
+    default: {
+      const int32_t extreme[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX - 1, INT32_MAX};
+      return extreme[r.below(6)];
+    }
+  }
+}
+constexpr int SORT_SCORE_KINDS = 8;
+
+Move_List random_sort_list(Random& r, int n, int end_captures, int kind) {
+  Move_List list;
+  // Distinct words, and marks past the end that no step may touch.
+  for (int k = 0; k < MOVE_LIST_SIZE; ++k) {
+    list.moves[k] = static_cast<Move>(k + 1) * 0x9E3779B1u;
+    list.scores[k] = k < n ? sort_score(r, kind, k) : 77;
+  }
+  list.end_captures = static_cast<uint8_t>(end_captures);
+  list.end_list = static_cast<uint8_t>(n);
+  return list;
+}
+
+// Every step from every start index, both on lists the earlier steps left (as the
+// searches use them) and on fresh unsorted ones, with end short of the list's end too.
+TEST_F(FastVsReference, SortStepsOnRandomLists) {
+  Random r{0x3C6EF372FE94F82BULL};
+  const int long_lengths[] = {100, 200, 255};
+  for (int n = 0; n < 67; ++n)
+    for (int kind = 0; kind < SORT_SCORE_KINDS; ++kind)
+      for (int round = 0; round < 4; ++round) {
+        const int length = n < 64 ? n : long_lengths[n - 64];
+        Move_List fast = random_sort_list(r, length, 0, kind);
+        const int end = round == 3 && length > 0 ? r.below(length + 1) : length;
+        Move_List ref = fast;
+        for (int i = 0; i < end; ++i) {
+          sort_step(fast, i, end);
+          reference::sort_step(ref, i, end);
+          ASSERT_TRUE(same_lists(fast, ref, MOVE_LIST_SIZE)) << "length " << length << " kind " << kind << " step " << i;
+        }
+        for (int i = 0; i < end; ++i) {
+          fast = random_sort_list(r, length, 0, kind);
+          ref = fast;
+          sort_step(fast, i, end);
+          reference::sort_step(ref, i, end);
+          ASSERT_TRUE(same_lists(fast, ref, MOVE_LIST_SIZE)) << "length " << length << " kind " << kind << " start " << i;
+        }
+        fast = random_sort_list(r, length, 0, kind);
+        ref = fast;
+        const int first = r.below(end + 1);
+        sort_section(fast, first, end);
+        reference::sort_section(ref, first, end);
+        ASSERT_TRUE(same_lists(fast, ref, MOVE_LIST_SIZE)) << "section " << first << ".." << end;
+      }
+}
+
+// The node order move by move against sorting the whole list the plain way, on lists of
+// every length with both sections, killers and hash moves in either section or absent,
+// and the longest lists, which take the whole order at once.
+TEST_F(FastVsReference, NodeOrderOnRandomLists) {
+  Random r{0xBB67AE8584CAA73BULL};
+  const uint8_t ply = 5;
+  const Move absent = 0x12345u;
+  for (int n = 0; n < 70; ++n)
+    for (int round = 0; round < 60; ++round) {
+      const int length = n < 62 ? n : 248 + (n - 62);
+      const int end_captures = r.below(length + 1);
+      Move_List list = random_sort_list(r, length, end_captures, r.below(SORT_SCORE_KINDS));
+      const auto pick = [&]() -> Move {
+        const int p = r.below(5);
+        if (p == 0 || length == 0) return 0;
+        if (p == 1) return absent;
+        return list.moves[r.below(length)];
+      };
+      killer_1[ply] = pick();
+      do killer_2[ply] = pick();
+      while (killer_2[ply] != 0 && killer_2[ply] == killer_1[ply]);
+      const bool hit = r.below(4) != 0;
+      const Move hash_move = pick();
+      Move_List ref = list, fast = list;
+      reference::order_moves(ref, killer_1[ply], killer_2[ply], hit, hash_move);
+      Move_Order order;
+      start_order(fast, order, ply, hit, hash_move);
+      for (int i = 0; i < length; ++i) {
+        next_in_order(fast, order, i);
+        ASSERT_TRUE(same_lists(fast, ref, i + 1))
+            << "length " << length << " captures " << end_captures << " move " << i << ", killers "
+            << killer_1[ply] << " " << killer_2[ply] << ", hash " << hit << " " << hash_move;
+      }
+    }
+}
+
 TEST_F(FastVsReference, RandomPlacements) {
   Random r{0x9E3779B97F4A7C15ULL};
   for (int n = 0; n < 20000; ++n) {

@@ -677,10 +677,13 @@ void place_killer(Move_List& list, Move killer, int at) {
 }
 }  // namespace
 
+void sort_step(Move_List& list, int i, int end) {
+  for (int j = i + 1; j < end; ++j)
+    if (list.scores[i] < list.scores[j]) exchange(list, i, j);
+}
+
 void sort_section(Move_List& list, int first, int end) {
-  for (int i = first; i < end - 1; ++i)
-    for (int j = i + 1; j < end; ++j)
-      if (list.scores[i] < list.scores[j]) exchange(list, i, j);
+  for (int i = first; i < end - 1; ++i) reference::sort_step(list, i, end);
 }
 
 void order_moves(Move_List& list, Move killer1, Move killer2, bool hash_hit, Move hash_move) {

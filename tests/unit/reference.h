@@ -22,6 +22,7 @@ void unmake_move_white(Undo undo[], Bitboard& b, int index, uint8_t ply, const M
 void unmake_move_black(Undo undo[], Bitboard& b, int index, uint8_t ply, const Move_List& list);
 // The whole node order at once: both sections sorted, killers placed, the hash move (when
 // the slot's move half matches) brought to the front.
+void sort_step(Move_List& list, int i, int end);
 void sort_section(Move_List& list, int first, int end);
 void order_moves(Move_List& list, Move killer1, Move killer2, bool hash_hit, Move hash_move);
 
