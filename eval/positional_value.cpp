@@ -12,46 +12,66 @@ constexpr int ENDGAME_MATERIAL = 1800;
 constexpr int SHIELD_PENALTY = 20;
 constexpr int TRAPPED_ROOK = 50;
 
-// What a king square decides in the middlegame regime: the shield squares, the rooks that
-// count as trapped behind the king, and the own pawn table.
+// What a king square decides in the middlegame regime: its table value less the shield
+// penalty by the pawns on the shield squares, the rooks that count as trapped behind it, and
+// the own pawn table.
 struct King_Terms {
-  // The three squares in front of the king, read by number (so beside the a- and h-files
-  // they wrap to the far file), less the exempt square beside a corner king. Squares off
-  // the board hold no pawn: they are counted apart.
-  U64 shield;
-  uint8_t shield_off_board;
-  // A king castled short or long with its rook still in the corner behind it.
-  U64 trapping_rooks;
+  // The shield squares are three consecutive square numbers, read by number (so beside the
+  // a- and h-files they wrap to the far file), less the exempt square beside a corner king.
+  // They all lie within the three squares from shield_shift on; squares off the board hold
+  // no pawn and are in the values whatever the bits say.
+  uint8_t shield_shift;
+  // Own back-rank squares, as the rank's byte: a king castled short or long with its rook
+  // still in the corner behind it.
+  uint8_t trapping_rooks;
   Pawn_Table pawn_table;
+  // By the own pawns on shield_shift, +1, +2 (bits 0, 1, 2).
+  int16_t middle[8];
 };
 
-constexpr King_Terms white_king_terms_of(int king) {
-  King_Terms t{0, 0, 0, PAWN_TABLE_CENTRE};
-  for (int d = 7; d <= 9; ++d) {
-    if ((d == 7 && king == SQ_A1) || (d == 9 && king == SQ_H1)) continue;
-    if (king + d >= 64)
-      ++t.shield_off_board;
+// The shield of a king: the squares forward - 1, forward, forward + 1 from it (forward is +8
+// for white, -8 for black), less the lower one for a king on exempt_low and the upper one for
+// a king on exempt_high. Each value is the king's table value less SHIELD_PENALTY per square
+// without an own pawn.
+constexpr void fill_shield(King_Terms& t, int king, int forward, int middle_value, int exempt_low, int exempt_high) {
+  int squares[3] = {0, 0, 0};
+  int on_board = 0, off_board = 0;
+  for (int d = forward - 1; d <= forward + 1; ++d) {
+    if ((d == forward - 1 && king == exempt_low) || (d == forward + 1 && king == exempt_high)) continue;
+    const int s = king + d;
+    if (s < 0 || s >= 64)
+      ++off_board;
     else
-      t.shield |= U64(1) << (king + d);
+      squares[on_board++] = s;
   }
-  if (king == SQ_F1 || king == SQ_G1) t.trapping_rooks = square_bit[SQ_G1] | square_bit[SQ_H1];
-  if (king >= SQ_B1 && king <= SQ_D1) t.trapping_rooks = square_bit[SQ_A1] | square_bit[SQ_B1];
+  int lowest = 63;
+  for (int i = 0; i < on_board; ++i) lowest = squares[i] < lowest ? squares[i] : lowest;
+  t.shield_shift = static_cast<uint8_t>(on_board ? lowest : 0);
+  for (int bits = 0; bits < 8; ++bits) {
+    int missing = off_board;
+    for (int i = 0; i < on_board; ++i)
+      if (!(bits & (1 << (squares[i] - t.shield_shift)))) ++missing;
+    t.middle[bits] = static_cast<int16_t>(middle_value - SHIELD_PENALTY * missing);
+  }
+}
+
+constexpr King_Terms white_king_terms_of(int king) {
+  King_Terms t{0, 0, PAWN_TABLE_CENTRE, {}};
+  // a1 skips h1 (+7), h1 skips a3 (+9).
+  fill_shield(t, king, 8, white_king_middle[king], SQ_A1, SQ_H1);
+  if (king == SQ_F1 || king == SQ_G1) t.trapping_rooks = 0xC0;  // g1, h1
+  if (king >= SQ_B1 && king <= SQ_D1) t.trapping_rooks = 0x03;  // a1, b1
   if (king <= SQ_C1) t.pawn_table = PAWN_TABLE_QSIDE;
   if (king == SQ_G1 || king == SQ_H1) t.pawn_table = PAWN_TABLE_KSIDE;
   return t;
 }
 
 constexpr King_Terms black_king_terms_of(int king) {
-  King_Terms t{0, 0, 0, PAWN_TABLE_CENTRE};
-  for (int d = 7; d <= 9; ++d) {
-    if ((d == 7 && king == SQ_H8) || (d == 9 && king == SQ_A8)) continue;
-    if (king - d < 0)
-      ++t.shield_off_board;
-    else
-      t.shield |= U64(1) << (king - d);
-  }
-  if (king == SQ_F8 || king == SQ_G8) t.trapping_rooks = square_bit[SQ_G8] | square_bit[SQ_H8];
-  if (king >= SQ_B8 && king <= SQ_D8) t.trapping_rooks = square_bit[SQ_A8] | square_bit[SQ_B8];
+  King_Terms t{0, 0, PAWN_TABLE_CENTRE, {}};
+  // a8 skips h6 (-9), h8 skips a8 (-7).
+  fill_shield(t, king, -8, black_king_middle[king], SQ_A8, SQ_H8);
+  if (king == SQ_F8 || king == SQ_G8) t.trapping_rooks = 0xC0;  // g8, h8
+  if (king >= SQ_B8 && king <= SQ_D8) t.trapping_rooks = 0x03;  // a8, b8
   if (king >= SQ_A8 && king <= SQ_C8) t.pawn_table = PAWN_TABLE_QSIDE;
   if (king == SQ_G8 || king == SQ_H8) t.pawn_table = PAWN_TABLE_KSIDE;
   return t;
@@ -67,14 +87,17 @@ constexpr std::array<King_Terms, 64> king_terms_table() {
 constexpr std::array<King_Terms, 64> white_king_terms = king_terms_table<white_king_terms_of>();
 constexpr std::array<King_Terms, 64> black_king_terms = king_terms_table<black_king_terms_of>();
 
-// Shield penalty and trapped rook of one side's king, as a penalty. The shield squares are
-// three consecutive square numbers, so no two of them lie 32 apart: folding the two 32-bit
-// halves of the missing squares together loses none of them.
-int king_middle_penalty(const King_Terms& t, U64 pawns, U64 rooks) {
-  const U64 missing = t.shield & ~pawns;
-  const uint32_t folded = static_cast<uint32_t>(missing) | static_cast<uint32_t>(missing >> 32);
-  return SHIELD_PENALTY * (t.shield_off_board + pop_count(folded)) +
-         ((rooks & t.trapping_rooks) ? TRAPPED_ROOK : 0);
+// Table value, shield penalty and trapped rook of one side's king in the middlegame regime.
+// The shift stays within the board: a king whose shield lies wholly off it reads bit 0 of
+// the set, which its values ignore.
+int white_king_middle_value(const King_Terms& t, U64 pawns, U64 rooks) {
+  const unsigned shield = static_cast<unsigned>(pawns >> t.shield_shift) & 7;
+  return t.middle[shield] - ((static_cast<uint8_t>(rooks) & t.trapping_rooks) ? TRAPPED_ROOK : 0);
+}
+
+int black_king_middle_value(const King_Terms& t, U64 pawns, U64 rooks) {
+  const unsigned shield = static_cast<unsigned>(pawns >> t.shield_shift) & 7;
+  return t.middle[shield] - ((static_cast<uint8_t>(rooks >> 56) & t.trapping_rooks) ? TRAPPED_ROOK : 0);
 }
 
 // A file of a square set as one byte, rank 1 in bit 0. After the shift the file's squares
@@ -137,8 +160,7 @@ int32_t positional_value(const Bitboard& b) {
     if (b.value_black_material <= ENDGAME_MATERIAL)
       score = white_king_end[white_king];
     else
-      score = white_king_middle[white_king] -
-              king_middle_penalty(white_king_terms[white_king], b.white_piece[PAWN], b.white_piece[ROOK]);
+      score = white_king_middle_value(white_king_terms[white_king], b.white_piece[PAWN], b.white_piece[ROOK]);
   }
 
   if (b.black_piece[KING]) {
@@ -146,8 +168,7 @@ int32_t positional_value(const Bitboard& b) {
     if (b.value_white_material <= ENDGAME_MATERIAL)
       score -= black_king_end[black_king];
     else
-      score += king_middle_penalty(black_king_terms[black_king], b.black_piece[PAWN], b.black_piece[ROOK]) -
-               black_king_middle[black_king];
+      score -= black_king_middle_value(black_king_terms[black_king], b.black_piece[PAWN], b.black_piece[ROOK]);
   }
 
   // The pawn tables follow the same regime as the kings.
