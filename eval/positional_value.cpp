@@ -143,9 +143,64 @@ constexpr std::array<uint8_t, 256> make_byte_count() {
 constexpr std::array<uint8_t, 256> byte_count = make_byte_count();
 
 // Squares a rook reaches along its file, less the squares of its own side.
-int rook_file_reach(const Bitboard& b, int s, U64 own) {
+int rook_file_reach(U64 occupied, int s, U64 own) {
   const int file = s & 7;
-  return byte_count[file_reach[s >> 3][file_byte(b.all_piece, file)] & ~file_byte(own, file)];
+  return byte_count[file_reach[s >> 3][file_byte(occupied, file)] & ~file_byte(own, file)];
+}
+
+// The rook term, white's reach minus black's, depends on the rooks and on which squares of
+// their files hold white and which black pieces: nothing else. Those three sets, the pieces
+// and white's pieces on the rooks' files and the rooks, give it back exactly (white's rooks
+// are the rooks among white's pieces, black's the others), so an entry whose three sets
+// match holds the exact term. The search meets the same few most of the time.
+struct Rook_Entry {
+  U64 occupied;  // all pieces on the rooks' files
+  U64 white;     // white's pieces there
+  U64 rooks;
+  int32_t value;
+};
+
+// 2^10 entries of 32 bytes, in place before any search: an all-zero entry is the exact entry
+// of a board without rooks.
+constexpr int ROOK_CACHE_BITS = 10;
+Rook_Entry rook_cache[1 << ROOK_CACHE_BITS];
+
+// The files holding a rook, as a square set: the set's bytes folded onto one, then spread
+// to every rank.
+U64 files_of(U64 rooks) {
+  uint32_t x = static_cast<uint32_t>(rooks) | static_cast<uint32_t>(rooks >> 32);
+  x |= x >> 16;
+  x |= x >> 8;
+  const uint32_t files = (x & 0xFF) * 0x01010101u;
+  return files | static_cast<U64>(files) << 32;
+}
+
+uint32_t rook_slot(U64 occupied, U64 white, U64 rooks) {
+  const uint32_t mix = static_cast<uint32_t>(occupied) ^ static_cast<uint32_t>(occupied >> 32) * 0x9E3779B1u ^
+                       static_cast<uint32_t>(white) * 0x85EBCA77u ^
+                       static_cast<uint32_t>(white >> 32) * 0xC2B2AE3Du ^
+                       static_cast<uint32_t>(rooks) * 0x27D4EB2Fu ^ static_cast<uint32_t>(rooks >> 32) * 0x165667B1u;
+  return (mix * 0x9E3779B1u) >> (32 - ROOK_CACHE_BITS);
+}
+
+__attribute__((noinline)) void fill_rook_entry(Rook_Entry& e, U64 occupied, U64 white, U64 rooks) {
+  e.occupied = occupied;
+  e.white = white;
+  e.rooks = rooks;
+  const U64 black = occupied & ~white;
+  int32_t value = 0;
+  for_each_square(rooks & white, [&](int s) { value += rook_file_reach(occupied, s, white); });
+  for_each_square(rooks & black, [&](int s) { value -= rook_file_reach(occupied, s, black); });
+  e.value = value;
+}
+
+int32_t rook_files_value(const Bitboard& b) {
+  const U64 rooks = b.white_piece[ROOK] | b.black_piece[ROOK];
+  const U64 files = files_of(rooks);
+  const U64 occupied = b.all_piece & files, white = b.all_white_piece & files;
+  Rook_Entry& e = rook_cache[rook_slot(occupied, white, rooks)];
+  if (e.occupied != occupied || e.white != white || e.rooks != rooks) fill_rook_entry(e, occupied, white, rooks);
+  return e.value;
 }
 
 }  // namespace
@@ -179,8 +234,7 @@ int32_t positional_value(const Bitboard& b) {
   const Pawn_Entry& pawns = pawn_entry(b.white_piece[PAWN], b.black_piece[PAWN]);
   score += pawns.structure + pawns.white_table_sum[white_table] - pawns.black_table_sum[black_table];
 
-  for_each_square(b.white_piece[ROOK], [&](int s) { score += rook_file_reach(b, s, b.all_white_piece); });
-  for_each_square(b.black_piece[ROOK], [&](int s) { score -= rook_file_reach(b, s, b.all_black_piece); });
+  score += rook_files_value(b);
 
   // The knights and bishops on their square tables, summed as they move.
   return score + b.value_minor_squares;
