@@ -315,7 +315,7 @@ TEST(PositionalValueMatchesReference, SameSquaresOtherPieces) {
       for (int file : {3, 5}) {
         const int s = rank * 8 + file;
         if (n % 2 == 0)
-          place(b, rng() % 2 == 0, s == sq("d4") || s == sq("f5") ? ROOK : kinds[rng() % 2], s);
+          place(b, rng() % 2 == 0, s == sq("d4") || s == sq("f5") ? kinds[2] : kinds[rng() % 2], s);
         else
           place(b, rank < 4, kinds[rng() % 3], s);
       }
