@@ -25,15 +25,17 @@ __attribute__((always_inline)) inline bool pieces_attack(int k, U64 pawn_squares
   return any_square(sliders_on_lines(k, enemy), [&](int s) __attribute__((always_inline)) { return !(between_k[s] & occ); });
 }
 
-// See king_exposure_white; the between squares of the sliders that do not attack.
+// See king_exposure_white; the sole pieces between the king and the sliders that do not
+// attack. A line with two or more pieces on it stays shut after any one move but en passant.
 U64 exposure(int k, U64 pawn_squares, U64 occ, const U64 (&enemy)[7], U64 own_kings) {
   if (leapers_attack(k, pawn_squares, enemy)) return ~U64(0);
   const U64 sliders = sliders_on_lines(k, enemy);
   const U64(&between_k)[64] = between.squares[k];
   U64 squares = own_kings;
   const bool attacked = any_square(sliders, [&](int s) __attribute__((always_inline)) {
-    squares |= between_k[s];
-    return !(between_k[s] & occ);
+    const U64 blockers = between_k[s] & occ;
+    if (!(blockers & (blockers - 1))) squares |= blockers;
+    return !blockers;
   });
   return attacked ? ~U64(0) : squares;
 }

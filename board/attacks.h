@@ -14,12 +14,13 @@ bool king_check_white(const Bitboard& b);
 bool king_check_black(const Bitboard& b);
 
 // The squares a move of the side must start from for its king to be attacked after it:
-// every square while the king stands attacked, else the side's kings and the squares between
-// the king and the enemy sliders on its lines (no square without a king). En passant aside, a
-// move from anywhere else leaves the king test's answer "not attacked": the enemy's pawns,
-// knights and king stay put, a capture only takes an attacker away, and the square the move
-// empties is the only one that can open a line (castling is a king move). One test per node
-// then spares the full test for most of its moves.
+// every square while the king stands attacked, else the side's kings and each piece that
+// stands alone between the king and an enemy slider on its lines (no square without a king).
+// En passant aside, a move from anywhere else leaves the king test's answer "not attacked":
+// the enemy's pawns, knights and king stay put, a capture only takes an attacker away (its
+// square stays occupied by the mover), and the square the move empties is the only one that
+// can open a line, which it does only when nothing else stands on it (castling is a king
+// move). One test per node then spares the full test for most of its moves.
 U64 king_exposure_white(const Bitboard& b);
 U64 king_exposure_black(const Bitboard& b);
 

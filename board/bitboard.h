@@ -22,11 +22,12 @@ struct Bitboard {
   uint8_t castling_K;
   uint8_t castling_q;
   uint8_t castling_k;
-  U64 hash_key;
+  // The sums follow the rights: unmake puts them back with them (board/make_move.h).
   uint16_t value_white_material;
   uint16_t value_black_material;
   // Knight and bishop square-table sums, white's minus black's (board/minor_squares.h).
   int16_t value_minor_squares;
+  U64 hash_key;
 };
 
 extern Bitboard bitboard;

@@ -9,8 +9,9 @@
 #include "board/tables.h"
 #include "board/minor_squares.h"
 
-// State that cannot be recomputed from the move word, saved per ply: the record's eight
-// bytes from colour_move to castling_k, copied in one piece.
+// State saved per ply: what cannot be recomputed from the move word, and the material and
+// minor-square sums, cheaper to put back than to take back. The record's sixteen bytes from
+// colour_move on (the last two its padding), copied as a whole.
 struct Undo {
   uint8_t colour_move;
   uint8_t taking_passage_yes;
@@ -20,6 +21,10 @@ struct Undo {
   uint8_t castling_K;
   uint8_t castling_q;
   uint8_t castling_k;
+  uint16_t value_white_material;
+  uint16_t value_black_material;
+  int16_t value_minor_squares;
+  uint16_t padding;
 };
 
 // A move is made at every ply below MAX_PLY; the spare entries past it are never used.
@@ -29,24 +34,39 @@ extern Undo undo_stack[UNDO_STACK_SIZE];
 
 // Make and unmake by XOR on the sets: every change is its own inverse, so unmake replays
 // the same toggles (castling in reverse order, which keeps even a FEN's king standing on
-// its rook square exact). Only the undo record's fields need saving. Defined here so that
+// its rook square exact); the undo record's fields it copies back. Defined here so that
 // every node inlines them.
 namespace make_move_parts {
 
-static_assert(offsetof(Bitboard, castling_k) == offsetof(Bitboard, colour_move) + 7 && sizeof(Undo) == 8,
-              "the undo record is the record's bytes colour_move..castling_k");
+static_assert(offsetof(Bitboard, castling_k) == offsetof(Bitboard, colour_move) + 7 &&
+                  offsetof(Bitboard, value_white_material) == offsetof(Bitboard, colour_move) + 8 &&
+                  offsetof(Bitboard, value_black_material) == offsetof(Bitboard, colour_move) + 10 &&
+                  offsetof(Bitboard, value_minor_squares) == offsetof(Bitboard, colour_move) + 12 &&
+                  offsetof(Bitboard, hash_key) >= offsetof(Bitboard, colour_move) + 16 && sizeof(Undo) == 16,
+              "the undo record is the record's bytes colour_move..value_minor_squares and padding");
 
-// The eight bytes go as one load and one store each way: an unmake's store is read back at
-// once by the next make, and only a load matching one earlier store is forwarded without a
-// stall (byte stores read back by a wider load, or the reverse, stall).
+// The sixteen bytes go as two 8-byte loads and stores each way: an unmake's store is read
+// back at once by the next make, and a load is forwarded without a stall only from one
+// earlier store holding all of it (byte stores read back by a wider load stall; one 16-byte
+// vector copy, read in pieces by make and the evaluation, measured slower).
+__attribute__((always_inline)) inline void copy_undo_bytes(unsigned char* to, const unsigned char* from) {
+  uint64_t low, high;
+  std::memcpy(&low, from, 8);
+  std::memcpy(&high, from + 8, 8);
+  std::memcpy(to, &low, 8);
+  std::memcpy(to + 8, &high, 8);
+}
 __attribute__((always_inline)) inline void save_undo(Undo& u, const Bitboard& b) {
-  std::memcpy(&u, reinterpret_cast<const unsigned char*>(&b) + offsetof(Bitboard, colour_move), sizeof u);
+  copy_undo_bytes(reinterpret_cast<unsigned char*>(&u),
+                  reinterpret_cast<const unsigned char*>(&b) + offsetof(Bitboard, colour_move));
 }
 
 // Puts back the saved bytes, colour_move set to `colour`: in play it already holds it (the
-// mover's colour, saved before the move), so the extra store is for odd callers only.
+// mover's colour, saved before the move), so the extra store is for odd callers only. The
+// sums come back as they were before the move: unmake leaves them alone.
 __attribute__((always_inline)) inline void restore_undo(const Undo& u, Bitboard& b, uint8_t colour) {
-  std::memcpy(reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move), &u, sizeof u);
+  copy_undo_bytes(reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move),
+                  reinterpret_cast<const unsigned char*>(&u));
   if (b.colour_move != colour) b.colour_move = colour;
 }
 
@@ -252,13 +272,10 @@ __attribute__((always_inline)) inline void unmake_move_white(Undo undo[], Bitboa
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
-      add_minor(b, -minor_step_white(p, f, t));
       break;
     case MOVE_CAPTURE:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
-      add_minor(b, minor_black(x, t) - minor_step_white(p, f, t));
       toggle_piece(b.all_black_piece, b.black_piece, x, t);
-      b.value_black_material = static_cast<uint16_t>(b.value_black_material + material_value[x]);
       b.black_name_from_coord[t] = static_cast<uint8_t>(x);
       break;
     case MOVE_CASTLING_Q:
@@ -272,7 +289,6 @@ __attribute__((always_inline)) inline void unmake_move_white(Undo undo[], Bitboa
     case MOVE_TAKING_PASSAGE:
       shift_piece(b.all_white_piece, b.white_piece, b.white_name_from_coord, p, t, f);
       toggle_piece(b.all_black_piece, b.black_piece, PAWN, t - 8);
-      b.value_black_material = static_cast<uint16_t>(b.value_black_material + material_value[PAWN]);
       b.black_name_from_coord[t - 8] = PAWN;
       break;
     default: {
@@ -282,12 +298,8 @@ __attribute__((always_inline)) inline void unmake_move_white(Undo undo[], Bitboa
       b.all_white_piece ^= square_bit[f] | square_bit[t];
       b.white_name_from_coord[f] = PAWN;
       b.white_name_from_coord[t] = 0;
-      add_minor(b, minor_black(x, t) - minor_white(np, t));
-      b.value_white_material =
-          static_cast<uint16_t>(b.value_white_material - material_value[np] + material_value[PAWN]);
       if (k >= MOVE_CAPTURE_PROMOTION) {
         toggle_piece(b.all_black_piece, b.black_piece, x, t);
-        b.value_black_material = static_cast<uint16_t>(b.value_black_material + material_value[x]);
         b.black_name_from_coord[t] = static_cast<uint8_t>(x);
       }
       break;
@@ -305,13 +317,10 @@ __attribute__((always_inline)) inline void unmake_move_black(Undo undo[], Bitboa
   switch (k) {
     case MOVE_QUIET:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);
-      add_minor(b, -minor_step_black(p, f, t));
       break;
     case MOVE_CAPTURE:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);
-      add_minor(b, minor_white(x, t) - minor_step_black(p, f, t));
       toggle_piece(b.all_white_piece, b.white_piece, x, t);
-      b.value_white_material = static_cast<uint16_t>(b.value_white_material + material_value[x]);
       b.white_name_from_coord[t] = static_cast<uint8_t>(x);
       break;
     case MOVE_CASTLING_Q:
@@ -325,7 +334,6 @@ __attribute__((always_inline)) inline void unmake_move_black(Undo undo[], Bitboa
     case MOVE_TAKING_PASSAGE:
       shift_piece(b.all_black_piece, b.black_piece, b.black_name_from_coord, p, t, f);
       toggle_piece(b.all_white_piece, b.white_piece, PAWN, t + 8);
-      b.value_white_material = static_cast<uint16_t>(b.value_white_material + material_value[PAWN]);
       b.white_name_from_coord[t + 8] = PAWN;
       break;
     default: {
@@ -335,12 +343,8 @@ __attribute__((always_inline)) inline void unmake_move_black(Undo undo[], Bitboa
       b.all_black_piece ^= square_bit[f] | square_bit[t];
       b.black_name_from_coord[f] = PAWN;
       b.black_name_from_coord[t] = 0;
-      add_minor(b, minor_white(x, t) - minor_black(np, t));
-      b.value_black_material =
-          static_cast<uint16_t>(b.value_black_material - material_value[np] + material_value[PAWN]);
       if (k >= MOVE_CAPTURE_PROMOTION) {
         toggle_piece(b.all_white_piece, b.white_piece, x, t);
-        b.value_white_material = static_cast<uint16_t>(b.value_white_material + material_value[x]);
         b.white_name_from_coord[t] = static_cast<uint8_t>(x);
       }
       break;

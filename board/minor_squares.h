@@ -66,8 +66,8 @@ inline constexpr Piece_Square_Table black_minor = minor_table(black_knight_squar
 int16_t minor_square_sum(const Bitboard& b);
 
 // What a knight or bishop adds to value_minor_squares on a square (0 for other pieces), and
-// what a piece's step from one square to another changes. Make adds these by move kind, and
-// unmake takes them off again.
+// what a piece's step from one square to another changes. Make adds these by move kind;
+// unmake puts the saved sum back.
 inline int minor_white(unsigned code, int s) { return minor_squares_parts::white_minor[code][s]; }
 inline int minor_black(unsigned code, int s) { return -minor_squares_parts::black_minor[code][s]; }
 inline int minor_step_white(unsigned code, int from, int to) { return minor_white(code, to) - minor_white(code, from); }

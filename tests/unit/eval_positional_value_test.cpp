@@ -298,6 +298,33 @@ void expect_matches_reference(const std::vector<Bitboard>& boards) {
     }
 }
 
+// Whatever the evaluation keeps between calls is found by the squares it depends on: here
+// every position has pieces on the same squares (two files full, kings apart), so entries of
+// other positions keep turning up where a position looks for its own. Half the positions
+// keep the rooks on d4 and f5 and vary every colour, half keep the colours and vary the kinds.
+TEST(PositionalValueMatchesReference, SameSquaresOtherPieces) {
+  std::mt19937 rng(1312);
+  const uint8_t kinds[] = {PAWN, KNIGHT, ROOK};
+  std::vector<Bitboard> boards;
+  for (int n = 0; n < 4000; ++n) {
+    Bitboard b;
+    std::memset(&b, 0, sizeof b);
+    place(b, true, KING, sq("a1"));
+    place(b, false, KING, sq("h8"));
+    for (int rank = 0; rank < 8; ++rank)
+      for (int file : {3, 5}) {
+        const int s = rank * 8 + file;
+        if (n % 2 == 0)
+          place(b, rng() % 2 == 0, s == sq("d4") || s == sq("f5") ? kinds[2] : kinds[rng() % 2], s);
+        else
+          place(b, rank < 4, kinds[rng() % 3], s);
+      }
+    set_material(b);
+    boards.push_back(b);
+  }
+  expect_matches_reference(boards);
+}
+
 // Any placement, pawns on the first and last ranks and missing kings included, and material
 // counts on both sides of the endgame switch.
 TEST(PositionalValueMatchesReference, RandomPlacements) {

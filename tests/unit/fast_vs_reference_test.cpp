@@ -377,10 +377,12 @@ TEST_F(FastVsReference, RandomPlacements) {
   }
 }
 
-// An en passant capture that opens a diagonal onto the capturer's king through the taken
-// pawn's square, which no random placement is likely to build.
+// An en passant capture that opens a line onto the capturer's king, which no random
+// placement is likely to build: a diagonal through the taken pawn's square, and a rank
+// shut by two pawns that the one capture both takes away.
 TEST_F(FastVsReference, EnPassantOpensLine) {
-  for (const char* fen : {"8/5b2/8/3pP3/8/1K6/8/7k w - d6 0 1", "7K/8/1k6/8/3Pp3/8/5B2/8 b - d3 0 1"})
+  for (const char* fen : {"8/5b2/8/3pP3/8/1K6/8/7k w - d6 0 1", "7K/8/1k6/8/3Pp3/8/5B2/8 b - d3 0 1",
+                          "8/8/8/KPp4r/8/8/8/7k w - c6 0 1", "7K/8/8/8/kPp4R/8/8/8 b - b3 0 1"})
     ASSERT_TRUE(same_make_unmake(board_from_fen(fen))) << fen;
 }
 
