@@ -33,12 +33,9 @@ int32_t& history_entry(int32_t (&history)[7][64], Move m) {
   return history[index >> 6][index & 63];
 }
 
-}  // namespace
-
-namespace {
-
 typedef int32_t Lanes __attribute__((vector_size(16)));
 typedef int16_t Short_Lanes __attribute__((vector_size(16)));
+typedef uint32_t Move_Lanes __attribute__((vector_size(16)));
 
 }  // namespace
 
@@ -191,8 +188,6 @@ inline void add_front(Move_Order& order, int32_t (&score)[4], Move m, int32_t mo
   order.front[order.front_count++] = m;
 }
 
-typedef uint32_t Move_Lanes __attribute__((vector_size(16)));
-
 // Index of each of the three moves in the list, -1 when absent, in one pass four entries
 // at a time; the entries up to the next multiple of four are set to 0, which no move is
 // (the list has the room: end_list + 4 <= MOVE_LIST_SIZE). A move 0 finds garbage.
@@ -270,8 +265,10 @@ void start_order(Move_List& list, Move_Order& order, uint8_t ply, bool hash_hit,
   const int f = order.front_count;
   if (f == 0) return;
   order.skip_count = static_cast<uint8_t>(f);
-  std::memmove(list.moves + f, list.moves, n * sizeof list.moves[0]);
-  std::memmove(list.scores + f, list.scores, n * sizeof list.scores[0]);
+  for (int k = n - 1; k >= 0; --k) {
+    list.moves[k + f] = list.moves[k];
+    list.scores[k + f] = list.scores[k];
+  }
   order.offset = static_cast<uint8_t>(f);
   for (int k = 0; k < f; ++k) {
     list.moves[k] = order.front[k];

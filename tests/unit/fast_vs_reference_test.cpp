@@ -344,6 +344,9 @@ TEST_F(FastVsReference, NodeOrderOnRandomLists) {
       const int length = n < 62 ? n : 248 + (n - 62);
       const int end_captures = r.below(length + 1);
       Move_List list = random_sort_list(r, length, end_captures, r.below(SORT_SCORE_KINDS));
+      // Stale entries past the end, copies of listed moves or the absent one, must stay unfound.
+      for (int k = length; k < length + 4 && k < MOVE_LIST_SIZE; ++k)
+        list.moves[k] = length > 0 && r.below(2) ? list.moves[r.below(length)] : absent;
       const auto pick = [&]() -> Move {
         const int p = r.below(5);
         if (p == 0 || length == 0) return 0;
