@@ -33,6 +33,14 @@ int32_t& history_entry(int32_t (&history)[7][64], Move m) {
   return history[index >> 6][index & 63];
 }
 
+// The vector forms pay where the target has vector registers (x86 SSE2, ARM NEON); the
+// WebAssembly build has none and keeps the step-by-step forms, faster there.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+constexpr bool VECTOR_ORDER = true;
+#else
+constexpr bool VECTOR_ORDER = false;
+#endif
+
 typedef int32_t Lanes __attribute__((vector_size(16)));
 typedef int16_t Short_Lanes __attribute__((vector_size(16)));
 typedef uint32_t Move_Lanes __attribute__((vector_size(16)));
@@ -50,6 +58,10 @@ typedef uint32_t Move_Lanes __attribute__((vector_size(16)));
 // back, and each lower score's queue moves its front entry to its back. The column ends as
 // the sorted section: the queues by score, highest first.
 void sort_section(Move_List& list, int first, int end) {
+  if (!VECTOR_ORDER) {
+    for (int i = first; i < end - 1; ++i) sort_step(list, i, end);
+    return;
+  }
   const int n = end - first;
   if (n < 2) return;
   const int32_t* score = list.scores + first;
@@ -155,12 +167,14 @@ namespace {
 
 // Takes sorted-order indices up to j final; the offset is where the sorted order's index 0
 // lies in the list. The captures go one step at a time (a cut-off often comes among them);
-// the quiet moves all at once: a node that reaches them nearly always tries them all.
+// the quiet moves all at once where that pays: a node that reaches them nearly always
+// tries them all.
 inline void sorted_up_to(Move_List& list, Move_Order& order, int j) {
   while (order.sorted <= j) {
     const int k = order.sorted, end_captures = list.end_captures;
-    if (k < end_captures) {
-      if (k < end_captures - 1) sort_step(list, order.offset + k, order.offset + end_captures);
+    if (k < end_captures || !VECTOR_ORDER) {
+      const int end = k < end_captures ? end_captures : list.end_list;
+      if (k < end - 1) sort_step(list, order.offset + k, order.offset + end);
       order.sorted = static_cast<uint8_t>(k + 1);
     } else {
       sort_section(list, order.offset + k, order.offset + list.end_list);
@@ -192,6 +206,12 @@ inline void add_front(Move_Order& order, int32_t (&score)[4], Move m, int32_t mo
 // at a time; the entries up to the next multiple of four are set to 0, which no move is
 // (the list has the room: end_list + 4 <= MOVE_LIST_SIZE). A move 0 finds garbage.
 inline void locate(Move_List& list, Move a, Move b, Move c, int (&at)[3]) {
+  if (!VECTOR_ORDER) {
+    at[0] = a ? index_of(list, a) : -1;
+    at[1] = b ? index_of(list, b) : -1;
+    at[2] = c ? index_of(list, c) : -1;
+    return;
+  }
   const int n = list.end_list, groups = (n + 3) / 4;
   for (int k = n; k < 4 * groups; ++k) list.moves[k] = 0;
   const Move_Lanes want_a = Move_Lanes{} + a, want_b = Move_Lanes{} + b, want_c = Move_Lanes{} + c;
