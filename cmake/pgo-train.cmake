@@ -1,7 +1,8 @@
 # cmake -P cmake/pgo-train.cmake (run by cmake/pgo.cmake): builds the
-# instrumented benchmark and perft in TREE, runs them and leaves their profile
-# in DATA. Nothing in the runs may depend on the machine: the inputs are fixed
-# and stdin is empty.
+# instrumented benchmark and perft in TREE (by the build's own gcc, or natively
+# by the host clang TRAINER), runs them and leaves their profile in DATA.
+# Nothing in the runs may depend on the machine: the inputs are fixed and stdin
+# is empty.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -18,18 +19,29 @@ if(NOT "$ENV{CMAKE_BUILD_PARALLEL_LEVEL}" MATCHES "^[1-9][0-9]*$")
   set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 2)
 endif()
 
-if(TOOLCHAIN)
-  set(toolchain -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+if(TRAINER)
+  # A native build by the host clang: the counts do not depend on the optimisation,
+  # so neither link-time optimisation nor a static link.
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${TREE} -G ${GENERATOR}
+      -DCMAKE_CXX_COMPILER=${TRAINER}
+      "-DCMAKE_CXX_FLAGS=-O2 -fprofile-instr-generate"
+      "-DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate"
+      -DZORVA_PGO=OFF -DZORVA_UNIT_TESTS=OFF -DZORVA_PROGRAM_TESTS=OFF)
+  set(EXE_SUFFIX "")
 else()
-  set(toolchain -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+  if(TOOLCHAIN)
+    set(toolchain -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+  else()
+    set(toolchain -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+  endif()
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${TREE} -G ${GENERATOR}
+      ${toolchain}
+      "-DCMAKE_CXX_FLAGS=${CXX_FLAGS} -fprofile-generate=${DATA} -fprofile-prefix-path=${TREE} -fprofile-update=single"
+      "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
+      -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=${IPO}
+      -DZORVA_STATIC=${STATIC}
+      -DZORVA_PGO=OFF -DZORVA_UNIT_TESTS=OFF -DZORVA_PROGRAM_TESTS=OFF)
 endif()
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${TREE} -G ${GENERATOR}
-    ${toolchain}
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS} -fprofile-generate=${DATA} -fprofile-prefix-path=${TREE} -fprofile-update=single"
-    "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
-    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=${IPO}
-    -DZORVA_STATIC=${STATIC}
-    -DZORVA_PGO=OFF -DZORVA_UNIT_TESTS=OFF -DZORVA_PROGRAM_TESTS=OFF)
 run(${CMAKE_COMMAND} --build ${TREE} --target zorva-bench zorva-perft)
 
 # Counts add up over runs: start from none.
@@ -56,11 +68,19 @@ if(WINE)
     set(launcher ${WINE})
   endif()
 endif()
+set(n 0)
 foreach(job "zorva-bench" "zorva-perft;5" "zorva-perft;4;${kiwipete}")
   list(POP_FRONT job program)
+  # clang's runs each write their own raw profile, merged below.
+  math(EXPR n "${n} + 1")
+  set(ENV{LLVM_PROFILE_FILE} ${DATA}/work/${n}.profraw)
   run(${launcher} ${TREE}/${program}${EXE_SUFFIX} ${job} INPUT_FILE /dev/null
       OUTPUT_FILE ${DATA}/work/output WORKING_DIRECTORY ${DATA}/work)
 endforeach()
+if(TRAINER)
+  run(${PROFDATA} merge -o ${DATA}/zorva.profdata
+      ${DATA}/work/1.profraw ${DATA}/work/2.profraw ${DATA}/work/3.profraw)
+endif()
 if(WINE)
   # No server left running after the build (waited for, not killed: tests may share it).
   execute_process(COMMAND ${WINESERVER} -w ERROR_QUIET)

@@ -1,26 +1,41 @@
-# Profile-guided optimisation (ZORVA_PGO, on in the linux32, linux64 and win64
-# presets).
+# Profile-guided optimisation (ZORVA_PGO, on in every release preset).
 #
-# The build first makes a training tree, pgo-train/, with this build's own
-# compiler and flags plus instrumentation, builds zorva-bench and zorva-perft
-# there and runs them (cmake/pgo-train.cmake; the Windows ones under Wine, in the
-# build's prefix); the engine core and the tools of
-# the build proper are then compiled with that profile. The runs search and
-# count to fixed depths with fixed keys, so the profile, and with it the
-# program, is the same from one build to the next. (A few counts in the
-# reports follow the clock, such as the digits of the node rate; they are cold
-# and move no byte of the programs, even with the runs ten times slower under
-# valgrind.) Any change to the sources reruns the training and recompiles the
-# core.
-option(ZORVA_PGO "Optimise with a profile of the benchmark and perft runs (gcc)" OFF)
+# The build first makes a training tree, pgo-train/, builds zorva-bench and
+# zorva-perft there instrumented and runs them (cmake/pgo-train.cmake); the
+# engine core and the tools of the build proper are then compiled with that
+# profile. Two kinds:
+# - gcc (ZORVA_PGO_TRAINER empty): the tree has this build's own compiler and
+#   flags; the Windows programs run under Wine, in the build's prefix.
+# - clang (ZORVA_PGO_TRAINER names a host clang++): the tree is a native build by
+#   that clang with its instrumentation, and the build proper, a clang of the
+#   same version for any target (arm64, Windows, WebAssembly), reads the merged
+#   profile. Clang counts the source's branches before it optimises, so a
+#   native run trains another target: only functions that the target's macros
+#   compile otherwise find no profile, and are compiled without one.
+# The runs search and count to fixed depths with fixed keys, so the profile, and
+# with it the program, is the same from one build to the next. (A few counts in
+# the reports follow the clock, such as the digits of the node rate; they are
+# cold and move no byte of the programs, even with the runs ten times slower
+# under valgrind.) Any change to the sources reruns the training and recompiles
+# the core.
+option(ZORVA_PGO "Optimise with a profile of the benchmark and perft runs" OFF)
+set(ZORVA_PGO_TRAINER "" CACHE STRING
+    "Host clang++ whose instrumented native build trains the profile (empty: the build's own gcc)")
 
 # zorva_use_profile(TARGET...): compiles the targets with the profile.
 function(zorva_use_profile)
   if(ZORVA_PGO)
     foreach(target IN LISTS ARGN)
-      # The profile files are named after each object's path inside its tree.
-      target_compile_options(${target} PRIVATE
-        -fprofile-use=${zorva_pgo_data} -fprofile-prefix-path=${PROJECT_BINARY_DIR})
+      if(ZORVA_PGO_TRAINER)
+        # Functions without a profile (the host's forms, the engine's input) are expected.
+        target_compile_options(${target} PRIVATE
+          -fprofile-instr-use=${zorva_pgo_data}/zorva.profdata
+          -Wno-profile-instr-unprofiled -Wno-profile-instr-out-of-date)
+      else()
+        # The profile files are named after each object's path inside its tree.
+        target_compile_options(${target} PRIVATE
+          -fprofile-use=${zorva_pgo_data} -fprofile-prefix-path=${PROJECT_BINARY_DIR})
+      endif()
       get_target_property(sources ${target} SOURCES)
       set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${zorva_pgo_stamp})
       add_dependencies(${target} zorva_pgo_profile)
@@ -41,7 +56,20 @@ endfunction()
 
 if(ZORVA_PGO)
   set(zorva_pgo_wine "")
-  if(WIN32)
+  set(zorva_pgo_trainer "")
+  if(ZORVA_PGO_TRAINER)
+    find_program(ZORVA_PGO_TRAINER_PATH NAMES ${ZORVA_PGO_TRAINER} NO_CMAKE_FIND_ROOT_PATH)
+    # llvm-profdata of the same version lies beside the compiler itself.
+    get_filename_component(zorva_llvm_bin ${ZORVA_PGO_TRAINER_PATH} REALPATH)
+    get_filename_component(zorva_llvm_bin ${zorva_llvm_bin} DIRECTORY)
+    find_program(ZORVA_LLVM_PROFDATA NAMES llvm-profdata PATHS ${zorva_llvm_bin}
+                 NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT ZORVA_PGO_TRAINER_PATH OR NOT ZORVA_LLVM_PROFDATA)
+      message(FATAL_ERROR "${ZORVA_PGO_TRAINER} or its llvm-profdata not found for the "
+                          "profile training; run scripts/install-deps.sh")
+    endif()
+    set(zorva_pgo_trainer -DTRAINER=${ZORVA_PGO_TRAINER_PATH} -DPROFDATA=${ZORVA_LLVM_PROFDATA})
+  elseif(WIN32)
     # The same search as the test registration's, which finds it cached.
     find_program(ZORVA_WINE NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
     find_program(ZORVA_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
@@ -70,6 +98,7 @@ if(ZORVA_PGO)
             -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
             -DEXE_SUFFIX=${CMAKE_EXECUTABLE_SUFFIX}
             ${zorva_pgo_wine}
+            ${zorva_pgo_trainer}
             -DCXX_FLAGS=${CMAKE_CXX_FLAGS}
             -DLINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}
             -DIPO=${CMAKE_INTERPROCEDURAL_OPTIMIZATION}

@@ -41,10 +41,26 @@ arm64_works() {
 int main() { return std::string("ok").size() == 2 ? 0 : 1; }' --target=aarch64-linux-gnu -O2 -fPIE -static-pie -flto
 }
 
+# The profile training of the clang builds (cmake/pgo.cmake): a native run of clang's
+# instrumentation, merged by the llvm-profdata of the same version, beside the compiler.
+profile_works() {
+  local cxx=$1 dir ok=1
+  have "$cxx" || return 1
+  [ -x "$(dirname "$(readlink -f "$(command -v "$cxx")")")/llvm-profdata" ] || return 1
+  dir=$(mktemp -d)
+  printf 'int main() { return 0; }\n' >"$dir/probe.cpp"
+  if "$cxx" -fprofile-instr-generate -o "$dir/probe" "$dir/probe.cpp" >/dev/null 2>&1 &&
+     LLVM_PROFILE_FILE="$dir/probe.profraw" "$dir/probe" && [ -s "$dir/probe.profraw" ]; then ok=0; fi
+  rm -rf "$dir"
+  return $ok
+}
+
 { gxx_works -m32 && gxx_works -m32 -static; } || missing+=(g++-multilib)
 gxx_works -static || missing+=(g++)
 fuzzer_works || missing+=(clang libclang-rt-dev)
 arm64_works || missing+=(clang binutils-aarch64-linux-gnu libstdc++-12-dev-arm64-cross)
+# The arm64 and WebAssembly builds' profiles: Debian's clang, the version emscripten uses.
+profile_works clang++ || missing+=(clang llvm libclang-rt-dev)
 have qemu-aarch64-static || missing+=(qemu-user-static)
 have x86_64-w64-mingw32-g++ || missing+=(g++-mingw-w64-x86-64)
 have wine || missing+=(wine)
