@@ -55,6 +55,13 @@ profile_works() {
   return $ok
 }
 
+# The win64 build: clang 19 for the mingw-w64 target with its runtime, lld and LLVM's
+# archiver for link-time optimisation.
+win64_works() {
+  have llvm-ar-19 && builds 0 clang++-19 '#include <string>
+int main() { return std::string("ok").size() == 2 ? 0 : 1; }' --target=x86_64-w64-mingw32 -O2 -flto=full -fuse-ld=lld -static
+}
+
 { gxx_works -m32 && gxx_works -m32 -static; } || missing+=(g++-multilib)
 gxx_works -static || missing+=(g++)
 fuzzer_works || missing+=(clang libclang-rt-dev)
@@ -63,6 +70,8 @@ arm64_works || missing+=(clang binutils-aarch64-linux-gnu libstdc++-12-dev-arm64
 profile_works clang++ || missing+=(clang llvm libclang-rt-dev)
 have qemu-aarch64-static || missing+=(qemu-user-static)
 have x86_64-w64-mingw32-g++ || missing+=(g++-mingw-w64-x86-64)
+win64_works || missing+=(clang-19 lld-19 llvm-19)
+profile_works clang++-19 || missing+=(clang-19 llvm-19 libclang-rt-19-dev)
 have wine || missing+=(wine)
 [ -x /usr/lib/wine/wine64 ] || have wine64 || missing+=(wine64)
 have cmake && have ctest || missing+=(cmake)
