@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# tools/compare-speed.sh [--win] [--perft] [--runs N] REV
+# tools/compare-speed.sh [--win] [--arm64] [--wasm] [--perft] [--runs N] REV
 #
 # Speed of this checkout (working tree as it is) against commit REV: builds REV in a
 # temporary git worktree, runs the benchmark (and with --perft the perft tool) of both
 # builds interleaved, checks that their totals agree and prints the CPU times and the
 # ratios REV / this (above 1: this checkout is faster), the linux32 and linux64 programs
-# (--win adds the Windows one under Wine) in one table. JOBS (default: the number of
-# processors) sets the builds' parallelism, the profile training's included.
+# (--win adds the Windows one under Wine, --arm64 the ARM one under qemu, emulated: a sanity
+# figure only, --wasm the WebAssembly tools under node) in one table. JOBS (default: the
+# number of processors) sets the builds' parallelism, the profile training's included.
 set -euo pipefail
 
-usage() { echo "usage: tools/compare-speed.sh [--win] [--perft] [--runs N] REV" >&2; exit 2; }
+usage() { echo "usage: tools/compare-speed.sh [--win] [--arm64] [--wasm] [--perft] [--runs N] REV" >&2; exit 2; }
 
-win=0 perft=0 runs=5 rev=""
+win=0 arm64=0 wasm=0 perft=0 runs=5 rev=""
 while [ $# -gt 0 ]; do
   case $1 in
     --win) win=1 ;;
+    --arm64) arm64=1 ;;
+    --wasm) wasm=1 ;;
     --perft) perft=1 ;;
     --runs) [ $# -ge 2 ] || usage; runs=$2; shift ;;
     -*) usage ;;
@@ -38,6 +41,8 @@ trap cleanup EXIT
 
 presets=(linux32 linux64)
 [ $win -eq 0 ] || presets+=(win64)
+[ $arm64 -eq 0 ] || presets+=(arm64)
+[ $wasm -eq 0 ] || presets+=(wasm)
 
 # The profile training inside a build reads its parallelism from the environment.
 export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-$(nproc)}
@@ -70,7 +75,11 @@ run() {
   local dir tool=$1; shift
   if [ "$side" = base ]; then dir=$tmp/src/build/$preset; else dir=$here/build/$preset; fi
   local cmd=("$dir/$tool")
-  if [ "$preset" = win64 ]; then cmd=("$wine" "$dir/$tool.exe"); fi
+  case $preset in
+    win64) cmd=("$wine" "$dir/$tool.exe") ;;
+    arm64) cmd=(qemu-aarch64-static "$dir/$tool") ;;
+    wasm) cmd=(node --no-experimental-fetch "$dir/$tool.js") ;;
+  esac
   local TIMEFORMAT='%3U %3S' times
   # The benchmark leaves a scratch file in its working directory: give it the temp dir.
   times=$( { time (cd "$tmp" && "${cmd[@]}" "$@" >"$out" 2>/dev/null) ; } 2>&1 ) ||
