@@ -54,3 +54,30 @@ TEST(TimePolicy, AnIterationIsCutAtFifteenBudgets) {
   EXPECT_EQ(budget, NO_TIME_BUDGET);
   EXPECT_LE(hard_limit, 0);
 }
+
+// The whole way from the position and go lines: the plies the position line played reach
+// the clock rule, and clocks under a second give a positive limit. Each line ends in a
+// mated root, so the search is over at once and leaves the limit it was given.
+TEST(TimePolicy, TheGoLineTakesThePliesPlayedAndClocksUnderASecond) {
+  dispatch_command("uci");
+  std::string shuffle;
+  for (int i = 0; i < 25; ++i) shuffle += " a1a2 h8g8 a2a1 g8h8";
+  const std::string game = "position fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1 moves";
+  struct Case {
+    int cycles;  // of four plies, before the mating move
+    const char* line;
+    double budget;
+  } cases[] = {
+      {0, "go wtime 800 btime 800", 0.8 / 60 / 3},               // 1 ply: 60 moves to go
+      {10, "go wtime 800 btime 800", 0.8 / 40 / 3},              // 41 plies: 40
+      {25, "go wtime 800 btime 800 binc 50", (0.01 + 0.8 / 20) / 3},  // 101 plies: the fewest, 20
+  };
+  for (const Case& c : cases) {
+    dispatch_command(game + shuffle.substr(0, c.cycles * 20) + " a1a8");
+    testing::internal::CaptureStdout();
+    dispatch_command(c.line);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("bestmove 0000\n"), std::string::npos) << c.cycles << " cycles: not the mated root";
+    EXPECT_DOUBLE_EQ(search_state.time_limit, 15 * c.budget) << c.cycles << " cycles, " << c.line;
+  }
+}
