@@ -25,8 +25,8 @@ import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from engine_driver import (Engine, EngineGone, EngineTimeout, handshake, wine_command,  # noqa: E402
-                           wine_environment, wine_loader)
+from engine_driver import (Engine, EngineGone, EngineTimeout, add_program_options, handshake,  # noqa: E402
+                           run_to_end, wine_command, wine_environment, wine_loader)
 
 TEXTS = {"README.md", "GUI-USERS.txt", "COPYING"}
 LINUX_FILES = {"zorva", "zorva64", "zorva-arm64", "zorva-perft", "zorva-bench"} | TEXTS
@@ -171,19 +171,17 @@ def run_engine(label, command, env, linux, timeout):
 
 
 def run_perft(label, command, env, cwd, timeout):
-    r = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                       capture_output=True, timeout=timeout)
-    if b"Nodes searched: 8902" not in r.stdout:
-        fail(f"{label}: perft 3 gave {r.stdout[-200:]!r} (status {r.returncode})")
+    status, out, _ = run_to_end(command, b"", cwd, env, timeout)
+    if b"Nodes searched: 8902" not in out:
+        fail(f"{label}: perft 3 gave {out[-200:]!r} (status {status})")
     print(f"ok   {label}: perft 3 = 8902")
 
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--dist", required=True, help="folder with the packages and SHA256SUMS")
-    p.add_argument("--wine", default=shutil.which("wine64") or "/usr/lib/wine/wine64",
-                   help="Wine loader for 64-bit programs")
-    p.add_argument("--wineprefix")
+    # The launcher is the archive's own.
+    add_program_options(p, launcher=False, wineserver=False)
     p.add_argument("--qemu", default=shutil.which("qemu-aarch64-static") or "qemu-aarch64-static",
                    help="runs the ARM program")
     p.add_argument("--timeout", type=float, default=60)
