@@ -130,7 +130,6 @@ def iteration_count(n):
 # safety poll sees input there, after some 2 seconds in the programs and 8 in the sanitizer
 # build; the deadlines leave room for a slow machine.
 CROWDED = "k7/PPPPPPPP/8/8/8/8/pppppppp/7K w - - 0 1"
-CROWDED_BLACK = "7k/PPPPPPPP/8/8/8/8/pppppppp/K7 b - - 0 1"  # the same mirrored
 QUEENS = "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/qqqqqqqq/qqqqqqqq/qqqqqqqq w - - 0 1"
 
 # Hand-checked searches, recorded once for both programs: they are too small for the two
@@ -336,14 +335,11 @@ SEARCH_CASES += [
     {
         # 0.8 s over 60 moves to go, a third of it: a budget of 4.4 ms, a hard limit of
         # 67 ms, which the first safety poll finds passed. Without a positive limit the
-        # explosion runs for hours.
-        "name": "crowded board: clocks under a second cut the explosion, either side to move",
-        "input": ["uci", f"position fen {CROWDED}", "go wtime 800 btime 800", ("wait", BESTMOVE),
-                  f"position fen {CROWDED_BLACK}", "go wtime 800 btime 800",
-                  ("wait", BESTMOVE + rb"(.|\n)*" + BESTMOVE), "isready"],
-        "check": lambda out: None if re.search(rb"\nbestmove h1g2\n(.|\n)*\nbestmove h8g7\n" + READY + rb"\Z", out)
-        and not iteration_lines(out) else "expected bestmove h1g2, bestmove h8g7, readyok, and no iteration report",
-        "timeout": 90,
+        # explosion runs for hours. (Black's clock and the plies played: the unit tests.)
+        "name": "crowded board: a clock under a second cuts the explosion",
+        "input": ["uci", f"position fen {CROWDED}", "go wtime 800 btime 800", ("wait", BESTMOVE), "isready"],
+        "check": first_legal_move_played(b"h1g2"),
+        "timeout": 60,
     },
     {
         "name": "board full of queens: quit ends go infinite",

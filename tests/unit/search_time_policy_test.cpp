@@ -60,24 +60,28 @@ TEST(TimePolicy, AnIterationIsCutAtFifteenBudgets) {
 // mated root, so the search is over at once and leaves the limit it was given.
 TEST(TimePolicy, TheGoLineTakesThePliesPlayedAndClocksUnderASecond) {
   dispatch_command("uci");
-  std::string shuffle;
-  for (int i = 0; i < 25; ++i) shuffle += " a1a2 h8g8 a2a1 g8h8";
-  const std::string game = "position fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1 moves";
-  struct Case {
-    int cycles;  // of four plies, before the mating move
-    const char* line;
+  // Rook and king shuffle for four plies a cycle, then the rook mates black.
+  const auto black_mated = [](int cycles) {
+    std::string line = "position fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1 moves";
+    for (int i = 0; i < cycles; ++i) line += " a1a2 h8g8 a2a1 g8h8";
+    return line + " a1a8";
+  };
+  const struct Case {
+    std::string position;
+    const char* go;
     double budget;
   } cases[] = {
-      {0, "go wtime 800 btime 800", 0.8 / 60 / 3},               // 1 ply: 60 moves to go
-      {10, "go wtime 800 btime 800", 0.8 / 40 / 3},              // 41 plies: 40
-      {25, "go wtime 800 btime 800 binc 50", (0.01 + 0.8 / 20) / 3},  // 101 plies: the fewest, 20
+      {"position fen r7/8/8/8/8/6k1/8/7K b - - 0 1 moves a8a1", "go wtime 800 btime 60000", 0.8 / 60 / 3},
+      {black_mated(0), "go wtime 60000 btime 800", 0.8 / 60 / 3},                 // 1 ply: 60 moves to go
+      {black_mated(10), "go wtime 60000 btime 800", 0.8 / 40 / 3},                // 41 plies: 40
+      {black_mated(25), "go wtime 60000 btime 800 binc 50", (0.01 + 0.8 / 20) / 3},  // 101: the fewest, 20
   };
   for (const Case& c : cases) {
-    dispatch_command(game + shuffle.substr(0, c.cycles * 20) + " a1a8");
+    dispatch_command(c.position);
     testing::internal::CaptureStdout();
-    dispatch_command(c.line);
+    dispatch_command(c.go);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("bestmove 0000\n"), std::string::npos) << c.cycles << " cycles: not the mated root";
-    EXPECT_DOUBLE_EQ(search_state.time_limit, 15 * c.budget) << c.cycles << " cycles, " << c.line;
+    EXPECT_NE(out.find("bestmove 0000\n"), std::string::npos) << c.position << ": not a mated root";
+    EXPECT_DOUBLE_EQ(search_state.time_limit, 15 * c.budget) << c.position << "; " << c.go;
   }
 }
