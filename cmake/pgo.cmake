@@ -55,7 +55,7 @@ if(ZORVA_PGO)
   set(zorva_pgo_stamp ${zorva_pgo_data}/trained)
   file(GLOB_RECURSE zorva_pgo_inputs CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/board/* ${PROJECT_SOURCE_DIR}/eval/* ${PROJECT_SOURCE_DIR}/search/*
-       ${PROJECT_SOURCE_DIR}/hash/* ${PROJECT_SOURCE_DIR}/uci/* ${PROJECT_SOURCE_DIR}/diag/*
+       ${PROJECT_SOURCE_DIR}/hash/* ${PROJECT_SOURCE_DIR}/input/* ${PROJECT_SOURCE_DIR}/uci/* ${PROJECT_SOURCE_DIR}/diag/*
        ${PROJECT_SOURCE_DIR}/cmake/*)
   list(APPEND zorva_pgo_inputs ${PROJECT_SOURCE_DIR}/CMakeLists.txt
        ${PROJECT_SOURCE_DIR}/tools/bench.cpp ${PROJECT_SOURCE_DIR}/tools/perft.cpp)

@@ -3,7 +3,7 @@
 # served with cross-origin isolation); zorva-async.js takes posted lines and yields to the
 # worker's event loop at each input poll (Asyncify). build/wasm/ holds the engine folder as a
 # site serves it: both builds, web/engine's worker and client.
-set(zorva_wasm_input_library ${PROJECT_SOURCE_DIR}/uci/input_source_wasm.js)
+set(zorva_wasm_input_library ${PROJECT_SOURCE_DIR}/input/input_source_wasm.js)
 set(zorva_wasm_module_options
   -sMODULARIZE=1 -sEXPORT_NAME=ZorvaEngine -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,worker,node

@@ -15,7 +15,7 @@ constexpr double INCREMENT_SHARE = 0.2;
 // Every budget, the clock's and movetime's, is this part of the time: the iteration that
 // overruns it still runs to its end.
 constexpr double BUDGET_DIVISOR = 3;
-// An iteration that has run this many budgets is cut by the next poll (uci/input_poll.cpp).
+// An iteration that has run this many budgets is cut by the next poll (search/input_poll.cpp).
 constexpr double HARD_LIMIT_FACTOR = 15;
 // Deepening stops after the first iteration that outlasted the budget, from this one on.
 constexpr int ITERATIONS_BEFORE_TIME_STOP = 4;

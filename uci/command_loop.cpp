@@ -5,10 +5,10 @@
 
 #include "board/zobrist.h"
 #include "hash/hash.h"
+#include "input/text.h"
 #include "uci/fen.h"
 #include "uci/go.h"
 #include "uci/position.h"
-#include "uci/text.h"
 
 uint16_t parse_hash_value(const std::string& line) {
   int32_t value;

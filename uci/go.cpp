@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "hash/hash.h"
+#include "input/text.h"
 #include "search/iterative_deepening.h"
 #include "search/search_state.h"
 #include "search/time_policy.h"
-#include "uci/text.h"
 
 Go_Limits go_limits;
 

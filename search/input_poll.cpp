@@ -1,11 +1,11 @@
-#include "uci/input_poll.h"
+#include "search/input_poll.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "hash/hash.h"
-#include "uci/input_line.h"
-#include "uci/text.h"
+#include "input/input_line.h"
+#include "input/text.h"
 
 namespace {
 
