@@ -1,8 +1,5 @@
 #include "search/input_poll.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "hash/hash.h"
 #include "input/input_line.h"
 #include "input/text.h"
@@ -12,9 +9,7 @@ namespace {
 // "quit" ends the program at once, without bestmove.
 void quit_if_asked(const char* line, long n) {
   if (!line_is(line, n, "quit")) return;
-  std::fputs("Zorva: quit command. I am terminated.\n", stdout);
-  hash_table.free_hash();
-  std::exit(1);
+  end_program("Zorva: quit command. I am terminated.\n");
 }
 
 void check_time_limit(Search_State& state) {

@@ -1,7 +1,6 @@
 #include "uci/command_loop.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "board/zobrist.h"
 #include "hash/hash.h"
@@ -49,10 +48,7 @@ void position_line(const std::string& line) {
   position_command(line);
 }
 
-[[noreturn]] void quit_command(const std::string&) {
-  hash_table.free_hash();
-  std::exit(1);
-}
+[[noreturn]] void quit_command(const std::string&) { end_program(""); }
 
 struct Command {
   const char* word;
