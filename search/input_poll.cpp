@@ -3,6 +3,7 @@
 #include "hash/hash.h"
 #include "input/input_line.h"
 #include "input/text.h"
+#include "search/time_policy.h"
 
 namespace {
 
@@ -14,8 +15,7 @@ void quit_if_asked(const char* line, long n) {
 
 void check_time_limit(Search_State& state) {
   timer_stop();
-  double elapsed = elapsed_seconds();
-  if (state.time_limit > 0 && elapsed > state.time_limit) state.stop = 1;
+  if (past_time_limit(state.time_limit, elapsed_seconds())) state.stop = 1;
 }
 
 }  // namespace
