@@ -12,7 +12,9 @@ double hard_time_limit(double budget) {
   return budget != NO_TIME_BUDGET ? HARD_LIMIT_FACTOR * budget : NO_TIME_LIMIT;
 }
 
-bool past_time_limit(double time_limit, double elapsed) { return time_limit > NO_TIME_LIMIT && elapsed > time_limit; }
+bool past_time_limit(double time_limit, double elapsed) {
+  return time_limit > NO_TIME_LIMIT && elapsed > time_limit;
+}
 
 bool out_of_time(double budget, double elapsed, int iteration) {
   return budget != NO_TIME_BUDGET && elapsed > budget && iteration >= ITERATIONS_BEFORE_TIME_STOP;
