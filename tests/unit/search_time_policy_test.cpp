@@ -85,3 +85,25 @@ TEST(TimePolicy, TheGoLineTakesThePliesPlayedAndClocksUnderASecond) {
     EXPECT_DOUBLE_EQ(search_state.time_limit, 15 * c.budget) << c.position << "; " << c.go;
   }
 }
+
+// The poll's test against the hard limit: a go line without a budget, or with one of 0 or
+// less, sets a limit that never cuts; a positive one cuts only once it is outlasted.
+TEST(TimePolicy, OnlyAPositiveHardLimitCutsTheIteration) {
+  dispatch_command("uci");
+  dispatch_command("position startpos");
+  struct Case {
+    const char* line;
+    double elapsed;
+    bool past;
+  } cases[] = {
+      {"go depth 5", 1e9, false},         {"go infinite", 1e9, false},
+      {"go movetime 0", 1e9, false},      {"go wtime -3000 btime -3000", 1e9, false},
+      {"go movetime 3000", 15, false},    {"go movetime 3000", 15.01, true},
+  };
+  for (const Case& c : cases) {
+    double budget, hard_limit;
+    budget_and_hard_limit(c.line, 0, budget, hard_limit);
+    EXPECT_EQ(past_time_limit(hard_limit, c.elapsed), c.past) << c.line << " at " << c.elapsed;
+  }
+  EXPECT_EQ(hard_time_limit(NO_TIME_BUDGET), NO_TIME_LIMIT);
+}
