@@ -24,7 +24,7 @@ web/node_modules/.installed-lock.json: web/package-lock.json
 	bash scripts/install-deps.sh
 	@touch $@
 
-build-wasm: web/node_modules/.installed-lock.json
+configure-wasm: web/node_modules/.installed-lock.json
 
 $(PRESETS:%=configure-%): configure-%:
 	cmake --preset $*
