@@ -53,8 +53,8 @@ serve: deps
 	python3 web/serve.py build/wasm/site --port $(SERVE_PORT) --plain-port $(SERVE_PLAIN_PORT)
 
 # Release packages from the linux32, linux64, arm64, win64 and wasm trees: the
-# Linux .tar.gz, the Windows .zip, the amd64 and arm64 .deb, the web .zip and
-# SHA256SUMS.
+# Linux .tar.gz, the Windows .zip, the amd64 and arm64 .deb, the web .zip, the
+# npm package and SHA256SUMS.
 dist: deps
 	@$(MAKE) --no-print-directory build-linux32 build-linux64 build-arm64 build-win64 build-wasm
 	@$(MAKE) --no-print-directory package
@@ -67,7 +67,9 @@ package:
 	cpack --config build/linux32/CPackConfig.cmake -G DEB -D CPACK_ZORVA_DEB_ARCH=arm64 \
 	      -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(DIST_DIR))
 	python3 web/pack_site.py build/wasm/site . $(DIST_DIR)
-	cd $(DIST_DIR) && sha256sum zorva-*.tar.gz zorva-*.zip zorva_*.deb > SHA256SUMS
+	python3 web/npm/pack.py build/wasm . $(DIST_DIR) \
+	        --version "$$(ls $(DIST_DIR) | sed -n 's/^zorva-\(.*\)-linux\.tar\.gz$$/\1/p')"
+	cd $(DIST_DIR) && sha256sum zorva-*.tar.gz zorva-*.zip zorva_*.deb zorva-*.tgz > SHA256SUMS
 
 # Unpacks the packages and runs every engine from them (make test does this
 # in build/dist-test).

@@ -193,8 +193,12 @@ def main():
     zipped = the_one(args.dist, "-windows.zip")
     debs = {arch: the_one(args.dist, f"_{arch}.deb") for arch in DEB_FILES}
     web = the_one(args.dist, "-web.zip")
-    check_sums(args.dist, [tgz, zipped, *debs.values(), web])
+    npm = the_one(args.dist, ".tgz")
+    check_sums(args.dist, [tgz, zipped, *debs.values(), web, npm])
     print("ok   SHA256SUMS")
+    # The npm package is tested in the wasm preset (tests/npm); here its version.
+    if os.path.basename(npm) != os.path.basename(tgz).replace("-linux.tar.gz", ".tgz"):
+        fail(f"{os.path.basename(npm)}: not the version of {os.path.basename(tgz)}")
 
     with tempfile.TemporaryDirectory(prefix="zorva-dist-") as tmp:
         linux_dir, linux_names = unpack_tar(tgz, os.path.join(tmp, "linux"))

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Packs the npm package: OUT/zorva-VERSION.tgz from the wasm build's engine folder,
-by npm pack, VERSION from scripts/version.sh unless given. Modes are set here, times
-by npm pack: the same files give the same bytes.
+by npm pack; VERSION is --version, else ZORVA_VERSION, else scripts/version.sh's, as
+for every release file. Modes are set here, times by npm pack: the same files give
+the same bytes.
 
   pack.py ENGINE_DIR SOURCE_DIR OUT [--version V]
 """
@@ -37,7 +38,7 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--version")
     args = ap.parse_args()
-    version = args.version or subprocess.run(
+    version = args.version or os.environ.get("ZORVA_VERSION") or subprocess.run(
         ["sh", os.path.join(args.source_dir, "scripts", "version.sh")],
         check=True, capture_output=True, text=True).stdout.strip()
     roots = {"engine": args.engine_dir, "npm": NPM, "source": args.source_dir, "system": "/"}
