@@ -4,7 +4,7 @@ tarballs must be the same bytes), then installs it into an empty project with np
 from any registry, and checks from node there that the package's names resolve to its
 files and that `zorva` is an ES module with createEngine.
 
-  install.py ENGINE_DIR SOURCE_DIR WORK
+  install.py SITE_ENGINE_DIR SOURCE_DIR WORK
 WORK/zorva-VERSION.tgz and WORK/project/ are left for the other npm tests.
 """
 import glob
@@ -46,7 +46,7 @@ def npm(args, cwd, cache):
 
 def main():
     if len(sys.argv) != 4:
-        sys.exit("usage: install.py ENGINE_DIR SOURCE_DIR WORK")
+        sys.exit("usage: install.py SITE_ENGINE_DIR SOURCE_DIR WORK")
     engine, source, work = sys.argv[1:]
     shutil.rmtree(work, ignore_errors=True)
     pack = os.path.join(source, "web", "npm", "pack.py")

@@ -10,11 +10,12 @@ import sys
 import tempfile
 
 SHIPPED = {
-    "package.json": 0o644, "README.md": 0o644, "COPYING": 0o644, "EMSCRIPTEN-COPYRIGHT.txt": 0o644,
+    "package.json": 0o644, "README.md": 0o644, "COPYING": 0o644,
     "bin/zorva.mjs": 0o755, "bin/node-engine.mjs": 0o644,
     **{f"engine/{name}": 0o644 for name in (
         "client.js", "client.d.ts", "worker.js", "uci-worker.js",
-        "zorva.js", "zorva.wasm", "zorva-async.js", "zorva-async.wasm")},
+        "zorva.js", "zorva.wasm", "zorva-async.js", "zorva-async.wasm",
+        "EMSCRIPTEN-COPYING.txt", "MUSL-COPYRIGHT.txt")},
 }
 
 

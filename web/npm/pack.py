@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Packs the npm package: OUT/zorva-VERSION.tgz from the wasm build's engine folder,
-by npm pack; VERSION is --version, else ZORVA_VERSION, else scripts/version.sh's, as
+"""Packs the npm package: OUT/zorva-VERSION.tgz from the site's engine folder (the
+builds, their loaders, worker, client and the notices of what is compiled into them, as
+the web zip has them) and web/npm, by npm pack; VERSION is --version, else ZORVA_VERSION, else scripts/version.sh's, as
 for every release file. Modes are set here, times by npm pack: the same files give
 the same bytes.
 
-  pack.py ENGINE_DIR SOURCE_DIR OUT [--version V]
+  pack.py SITE_ENGINE_DIR SOURCE_DIR OUT [--version V]
 """
 import argparse
 import json
@@ -15,18 +16,17 @@ import sys
 import tempfile
 
 NPM = os.path.dirname(os.path.abspath(__file__))
-# Package path: source, relative to the engine folder (engine/*), web/npm or the sources.
+# Package path: source, relative to the site's engine folder, web/npm or the sources.
 FILES = {
     **{f"engine/{name}": ("engine", name) for name in
-       ("client.js", "worker.js", "zorva.js", "zorva.wasm", "zorva-async.js", "zorva-async.wasm")},
+       ("client.js", "worker.js", "zorva.js", "zorva.wasm", "zorva-async.js", "zorva-async.wasm",
+        "EMSCRIPTEN-COPYING.txt", "MUSL-COPYRIGHT.txt")},
     "engine/uci-worker.js": ("npm", "uci-worker.js"),
     "engine/client.d.ts": ("npm", "client.d.ts"),
     "bin/zorva.mjs": ("npm", "zorva.mjs"),
     "bin/node-engine.mjs": ("npm", "node-engine.mjs"),
     "README.md": ("npm", "README.md"),
     "COPYING": ("source", "COPYING"),
-    # The runtime and C and C++ libraries compiled into the builds.
-    "EMSCRIPTEN-COPYRIGHT.txt": ("system", "/usr/share/doc/emscripten/copyright"),
 }
 EXECUTABLE = {"bin/zorva.mjs"}
 
@@ -41,7 +41,7 @@ def main():
     version = args.version or os.environ.get("ZORVA_VERSION") or subprocess.run(
         ["sh", os.path.join(args.source_dir, "scripts", "version.sh")],
         check=True, capture_output=True, text=True).stdout.strip()
-    roots = {"engine": args.engine_dir, "npm": NPM, "source": args.source_dir, "system": "/"}
+    roots = {"engine": args.engine_dir, "npm": NPM, "source": args.source_dir}
     os.makedirs(args.out, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="zorva-npm-") as tmp:
         stage = os.path.join(tmp, "package")
