@@ -24,7 +24,7 @@ web/node_modules/.installed-lock.json: web/package-lock.json
 	bash scripts/install-deps.sh
 	@touch $@
 
-build-wasm: web/node_modules/.installed-lock.json
+configure-wasm: web/node_modules/.installed-lock.json
 
 $(PRESETS:%=configure-%): configure-%:
 	cmake --preset $*
@@ -83,10 +83,14 @@ package:
 	python3 web/npm/pack.py build/wasm/site/engine . $(DIST_DIR)
 	cd $(DIST_DIR) && LC_ALL=C sha256sum zorva[-_]* > SHA256SUMS
 
-# Unpacks the packages and runs every engine from them (make test does this
-# in build/dist-test).
+# Unpacks the packages and runs every engine from them, then packs again to
+# compare (make test does this in build/dist-test).
 test-dist: package
 	python3 tests/dist/test_archives.py --dist $(DIST_DIR) --wineprefix build/win64/wineprefix
+	@# Packed again, later, the same trees give the same bytes: every time in them is the
+	@# commit's (scripts/check-reproducible.sh checks whole builds in two clones).
+	@$(MAKE) --no-print-directory package DIST_DIR=$(DIST_DIR)-again >/dev/null
+	diff -r --brief $(DIST_DIR) $(DIST_DIR)-again
 
 # Long fuzzing: FUZZ_SECONDS=N (default 600) each, or FUZZ_RUNS=N / FUZZ_SESSIONS=N;
 # FUZZ_SEED picks the random sequences (default: the time). See the README.
