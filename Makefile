@@ -68,8 +68,8 @@ serve: deps
 	python3 web/serve.py build/wasm/site --port $(SERVE_PORT) --plain-port $(SERVE_PLAIN_PORT)
 
 # Release packages from the linux32, linux64, arm64, win64 and wasm trees: the
-# Linux .tar.gz, the Windows .zip, the i386, amd64 and arm64 .deb, the web .zip
-# and SHA256SUMS.
+# Linux .tar.gz, the Windows .zip, the i386, amd64 and arm64 .deb, the web .zip,
+# the npm package and SHA256SUMS.
 dist: deps
 	@$(MAKE) --no-print-directory build-linux32 build-linux64 build-arm64 build-win64 build-wasm
 	@$(MAKE) --no-print-directory package
@@ -80,6 +80,7 @@ package:
 	rm -f $(DIST_DIR)/zorva[-_]* $(DIST_DIR)/SHA256SUMS
 	python3 packaging/pack.py --dist $(DIST_DIR)
 	python3 web/pack_site.py build/wasm/site . $(DIST_DIR)
+	python3 web/npm/pack.py build/wasm/site/engine . $(DIST_DIR)
 	cd $(DIST_DIR) && LC_ALL=C sha256sum zorva[-_]* > SHA256SUMS
 
 # Unpacks the packages and runs every engine from them, then packs again to

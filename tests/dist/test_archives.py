@@ -87,7 +87,8 @@ def check_sums(dist, packages):
 
 def check_versions(files):
     """One version in every file name, the one scripts/version.sh gives this tree."""
-    patterns = (r"zorva-(.+)-(?:linux\.tar\.gz|windows\.zip|web\.zip)", r"zorva_(.+)_[a-z0-9]+\.deb")
+    patterns = (r"zorva-(.+)-(?:linux\.tar\.gz|windows\.zip|web\.zip)", r"zorva_(.+)_[a-z0-9]+\.deb",
+                r"zorva-(.+)\.tgz")
     found = {m.group(1) for name in map(os.path.basename, files)
              for m in [next(filter(None, (re.fullmatch(p, name) for p in patterns)), None)] if m}
     expected = subprocess.run(["sh", os.path.join(SOURCE, "scripts", "version.sh")], check=True,
@@ -267,9 +268,11 @@ def main():
     zipped = the_one(args.dist, "-windows.zip")
     debs = {arch: the_one(args.dist, f"_{arch}.deb") for arch in DEB_FILES}
     web = the_one(args.dist, "-web.zip")
-    check_sums(args.dist, [tgz, zipped, *debs.values(), web])
+    npm = the_one(args.dist, ".tgz")
+    check_sums(args.dist, [tgz, zipped, *debs.values(), web, npm])
     print("ok   SHA256SUMS")
-    version = check_versions([tgz, zipped, *debs.values(), web])
+    # The npm package is tested in the wasm preset (tests/npm); here its version.
+    version = check_versions([tgz, zipped, *debs.values(), web, npm])
     print(f"ok   version {version}")
 
     with tempfile.TemporaryDirectory(prefix="zorva-dist-") as tmp:
