@@ -26,6 +26,7 @@ if(TRAINER)
       -DCMAKE_CXX_COMPILER=${TRAINER}
       "-DCMAKE_CXX_FLAGS=-O2 -fprofile-instr-generate"
       "-DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate"
+      -DZORVA_INCLUDE_ROOTS=${INCLUDE_ROOTS}
       -DZORVA_PGO=OFF -DZORVA_UNIT_TESTS=OFF -DZORVA_PROGRAM_TESTS=OFF)
   set(EXE_SUFFIX "")
 else()
@@ -40,6 +41,7 @@ else()
       "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
       -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=${IPO}
       -DZORVA_STATIC=${STATIC}
+      -DZORVA_INCLUDE_ROOTS=${INCLUDE_ROOTS}
       -DZORVA_PGO=OFF -DZORVA_UNIT_TESTS=OFF -DZORVA_PROGRAM_TESTS=OFF)
 endif()
 run(${CMAKE_COMMAND} --build ${TREE} --target zorva-bench zorva-perft)
@@ -68,14 +70,26 @@ if(WINE)
     set(launcher ${WINE})
   endif()
 endif()
+# Each run takes seconds, some more under Wine; one that has not ended after this many
+# (a search or count that never ends) fails the build instead of holding it up for ever.
+set(run_limit 300)
 set(n 0)
 foreach(job "zorva-bench" "zorva-perft;5" "zorva-perft;4;${kiwipete}")
   list(POP_FRONT job program)
+  list(JOIN job " " what)
+  set(what "${program} ${what}")
   # clang's runs each write their own raw profile, merged below.
   math(EXPR n "${n} + 1")
   set(ENV{LLVM_PROFILE_FILE} ${DATA}/work/${n}.profraw)
-  run(${launcher} ${TREE}/${program}${EXE_SUFFIX} ${job} INPUT_FILE /dev/null
-      OUTPUT_FILE ${DATA}/work/output WORKING_DIRECTORY ${DATA}/work)
+  execute_process(COMMAND ${launcher} ${TREE}/${program}${EXE_SUFFIX} ${job} INPUT_FILE /dev/null
+                  OUTPUT_FILE ${DATA}/work/output WORKING_DIRECTORY ${DATA}/work
+                  TIMEOUT ${run_limit} RESULT_VARIABLE status)
+  if(status MATCHES "timeout")
+    message(FATAL_ERROR "pgo-train: ${what} has not ended after ${run_limit} s, and "
+                        "takes seconds: does a search or count of the instrumented build never end?")
+  elseif(NOT status EQUAL 0)
+    message(FATAL_ERROR "pgo-train: failed (${status}): ${what}")
+  endif()
 endforeach()
 if(TRAINER)
   run(${PROFDATA} merge -o ${DATA}/zorva.profdata

@@ -2,7 +2,7 @@
 #
 # The build first makes a training tree, pgo-train/, builds zorva-bench and
 # zorva-perft there instrumented and runs them (cmake/pgo-train.cmake); the
-# engine core and the tools of the build proper are then compiled with that
+# engine libraries and the tools of the build proper are then compiled with that
 # profile. Two kinds:
 # - gcc (ZORVA_PGO_TRAINER empty): the tree has this build's own compiler and
 #   flags; the Windows programs run under Wine, in the build's prefix.
@@ -17,7 +17,7 @@
 # the reports follow the clock, such as the digits of the node rate; they are
 # cold and move no byte of the programs, even with the runs ten times slower
 # under valgrind.) Any change to the sources reruns the training and recompiles
-# the core.
+# the libraries.
 option(ZORVA_PGO "Optimise with a profile of the benchmark and perft runs" OFF)
 set(ZORVA_PGO_TRAINER "" CACHE STRING
     "Host clang++ whose instrumented native build trains the profile (empty: the build's own gcc)")
@@ -83,7 +83,7 @@ if(ZORVA_PGO)
   set(zorva_pgo_stamp ${zorva_pgo_data}/trained)
   file(GLOB_RECURSE zorva_pgo_inputs CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/board/* ${PROJECT_SOURCE_DIR}/eval/* ${PROJECT_SOURCE_DIR}/search/*
-       ${PROJECT_SOURCE_DIR}/hash/* ${PROJECT_SOURCE_DIR}/uci/* ${PROJECT_SOURCE_DIR}/diag/*
+       ${PROJECT_SOURCE_DIR}/hash/* ${PROJECT_SOURCE_DIR}/input/* ${PROJECT_SOURCE_DIR}/uci/* ${PROJECT_SOURCE_DIR}/diag/*
        ${PROJECT_SOURCE_DIR}/cmake/*)
   list(APPEND zorva_pgo_inputs ${PROJECT_SOURCE_DIR}/CMakeLists.txt
        ${PROJECT_SOURCE_DIR}/tools/bench.cpp ${PROJECT_SOURCE_DIR}/tools/perft.cpp)
@@ -91,6 +91,7 @@ if(ZORVA_PGO)
     COMMAND ${CMAKE_COMMAND}
             -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
             -DTREE=${PROJECT_BINARY_DIR}/pgo-train
+            -DINCLUDE_ROOTS=${ZORVA_INCLUDE_ROOTS}
             -DDATA=${zorva_pgo_data}
             -DSTAMP=${zorva_pgo_stamp}
             -DGENERATOR=${CMAKE_GENERATOR}

@@ -1,6 +1,7 @@
-# Lays out the static site: cmake -DSITE=OUT -DENGINE_JS=DIR [-DENGINE_BUILD=DIR] -P site.cmake
-# The page at the root, the engine (its worker, client and the two builds) in
-# engine/, the third-party modules with their licences in vendor/.
+# Lays out the static site: cmake -DSITE=OUT -DENGINE_JS=DIR
+#   [-DENGINE_BUILD=DIR -DEMSCRIPTEN_COPYRIGHT=FILE -DMUSL_COPYRIGHT=FILE] -P site.cmake
+# The page at the root, the engine (its worker, client, the two builds and the
+# licences of the runtime compiled into them) in engine/, the third-party modules with their licences in vendor/.
 foreach(var SITE ENGINE_JS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "site.cmake: ${var} not set")
@@ -25,6 +26,8 @@ if(DEFINED ENGINE_BUILD AND NOT ENGINE_BUILD STREQUAL "")
     endif()
     file(COPY "${ENGINE_BUILD}/${f}" DESTINATION "${SITE}/engine")
   endforeach()
+  file(COPY_FILE "${EMSCRIPTEN_COPYRIGHT}" "${SITE}/engine/EMSCRIPTEN-COPYING.txt")
+  file(COPY_FILE "${MUSL_COPYRIGHT}" "${SITE}/engine/MUSL-COPYRIGHT.txt")
 endif()
 
 file(COPY "${modules}/chessground/dist/chessground.min.js" "${modules}/chessground/LICENSE"
