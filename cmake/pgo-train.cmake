@@ -24,7 +24,7 @@ if(TRAINER)
   # so neither link-time optimisation nor a static link.
   run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${TREE} -G ${GENERATOR}
       -DCMAKE_CXX_COMPILER=${TRAINER}
-      "-DCMAKE_CXX_FLAGS=-O2 -fprofile-instr-generate"
+      "-DCMAKE_CXX_FLAGS=-O2 -fprofile-instr-generate -fprofile-list=${SOURCE_DIR}/cmake/pgo-clock.list"
       "-DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate"
       -DZORVA_INCLUDE_ROOTS=${INCLUDE_ROOTS}
       -DZORVA_PGO=OFF -DZORVA_UNIT_TESTS=OFF -DZORVA_PROGRAM_TESTS=OFF)
