@@ -28,10 +28,11 @@ test('tags: the roster in its order, TimeControl, FEN and SetUp only from a set-
   assert.equal(timeControlTag({ kind: 'depth', depth: 6 }), '-');
 });
 
-test('eval comments: pawns from White with two decimals, mates as #N, none for a game over', () => {
+test('eval comments: pawns from White with two decimals, mates as #N in moves, none for a game over', () => {
+  // Mates from White's side in plies, as the page keeps them.
   const scores = [
     { kind: 'cp', value: 20 }, { kind: 'cp', value: 35 }, { kind: 'cp', value: -120 }, { kind: 'cp', value: 0 },
-    { kind: 'cp', value: -7 }, { kind: 'mate', value: 3 }, { kind: 'mate', value: -3 }, { kind: 'end', value: 1 },
+    { kind: 'cp', value: -7 }, { kind: 'mate', value: 6 }, { kind: 'mate', value: -5 }, { kind: 'end', value: 1 },
   ];
   const pgn = writePgn({ moves: SCHOLAR, tags: { Result: '1-0' }, scores });
   const movetext = pgn.split('\n\n')[1].replace(/\n/g, ' ');
@@ -43,7 +44,8 @@ test('eval comments: pawns from White with two decimals, mates as #N, none for a
 test('a written game reads back: moves, start, tags and scores', () => {
   const fen = 'r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 20';
   const moves = ['e8c8', 'e1g1', 'h8h1', 'g1h1'];
-  const scores = [{ kind: 'cp', value: 5 }, { kind: 'cp', value: -40 }, null, { kind: 'mate', value: -2 }, { kind: 'cp', value: 1 }];
+  // Mates in plies, as they are: even with the mated side to move.
+  const scores = [{ kind: 'mate', value: 8 }, { kind: 'mate', value: -4 }, null, { kind: 'mate', value: -6 }, { kind: 'cp', value: 1 }];
   const back = readPgn(writePgn({ startFen: fen, moves, tags: TAGS, scores }));
   assert.equal(back.error, undefined);
   assert.deepEqual([back.startFen, back.moves, back.scores, back.more], [fen, moves, scores, 0]);
@@ -58,7 +60,7 @@ test('import of other sites\' games: clock comments, variations and NAGs skipped
   const got = readPgn(text);
   assert.equal(got.error, undefined);
   assert.deepEqual(got.moves, ['e2e4', 'c7c5', 'g1f3', 'd7d6']);
-  assert.deepEqual(got.scores, [null, { kind: 'cp', value: 17 }, { kind: 'cp', value: 19 }, null, { kind: 'mate', value: -4 }]);
+  assert.deepEqual(got.scores, [null, { kind: 'cp', value: 17 }, { kind: 'cp', value: 19 }, null, { kind: 'mate', value: -8 }]);
   assert.equal(got.tags.Event, 'Rated blitz');
   assert.equal(got.tags.Result, '1-0');
   assert.equal(got.more, 1);

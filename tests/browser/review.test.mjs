@@ -7,18 +7,17 @@ import { pathToFileURL } from 'node:url';
 
 const site = path.resolve(process.env.ZORVA_SITE || 'build/wasm/site');
 const load = (name) => import(pathToFileURL(path.join(site, name)));
-const { expectedScore, moveClass, gameClasses, MOVE_CLASSES } = await load('review-math.js');
+const { expectedScore } = await load('score.js');
+const { moveClass, gameClasses, MOVE_CLASSES } = await load('review-math.js');
 const { runReview } = await load('review-run.js');
-const { whiteScore } = await load('uci-text.js');
 
 const cp = (value) => ({ kind: 'cp', value });
 const near = (got, want, what) => assert.ok(Math.abs(got - want) < 5e-4, `${what}: ${got}, want ${want}`);
 
-test('expected score: the logistic curve from White\'s side, mates and results at the ends', () => {
+test('expected score: the logistic curve from White\'s side, mates at the ends', () => {
   for (const [score, want] of [
     [cp(0), 0.5], [cp(100), 0.5911], [cp(-100), 0.4089], [cp(300), 0.7511], [cp(-1000), 0.0246],
     [{ kind: 'mate', value: 1 }, 1], [{ kind: 'mate', value: -12 }, 0],
-    [{ kind: 'end', value: 1 }, 1], [{ kind: 'end', value: 0.5 }, 0.5], [{ kind: 'end', value: 0 }, 0],
   ]) near(expectedScore(score), want, JSON.stringify(score));
 });
 
@@ -59,24 +58,21 @@ test('classes of a game: the movers alternate from the side to move first', () =
   assert.deepEqual(names(gameClasses(scores, ['a', '', '', '', '', ''], moves, false)), [null, null, 'blunder', null, null]);
 });
 
-test('engine scores into White\'s side, mates from plies into moves', () => {
-  for (const [score, whiteToMove, want] of [
-    [cp(35), true, cp(35)], [cp(35), false, cp(-35)],
-    [{ kind: 'mate', value: 1 }, true, { kind: 'mate', value: 1 }],
-    [{ kind: 'mate', value: 3 }, false, { kind: 'mate', value: -2 }],
-    [{ kind: 'mate', value: -4 }, false, { kind: 'mate', value: 2 }],
-  ]) assert.deepEqual(whiteScore(score, whiteToMove), want, JSON.stringify([score, whiteToMove]));
-});
-
-// A link as the page's: search() replaces the waiting search; the engine
-// here answers by a script, one position at a time, when told to.
-function fakeLink(answer) {
+// An engine as the page's engine.js: search() drops the search before it;
+// the answers come from a script, one position at a time, when told to.
+function fakeEngine(answer) {
   const link = { sent: [], waiting: null, newGames: 0 };
-  link.search = (position, go, { onInfo, onBestmove }) => {
-    link.sent.push(position + ' | ' + go);
-    link.waiting = { position, onInfo, onBestmove };
+  const drop = () => {
+    const w = link.waiting;
+    link.waiting = null;
+    if (w) w.onDropped();
   };
-  link.cancel = () => { link.waiting = null; link.sent.push('cancel'); };
+  link.search = (position, go, { onInfo, onBestmove, onDropped }) => {
+    drop();
+    link.sent.push(position + ' | ' + go);
+    link.waiting = { position, onInfo, onBestmove, onDropped };
+  };
+  link.cancel = () => { drop(); link.sent.push('cancel'); };
   link.newGame = () => { link.newGames++; };
   link.answer = () => {
     const w = link.waiting;
@@ -87,13 +83,11 @@ function fakeLink(answer) {
   };
   return link;
 }
-const positionLine = (fen, moves) => 'position fen ' + fen + (moves.length ? ' moves ' + moves.join(' ') : '');
 
 test('the runner: every position searched with the budget, White\'s scores, game over not asked, progress', async () => {
   // Fool's mate: the last position is mate, never searched.
-  const start = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
   const moves = ['f2f3', 'e7e5', 'g2g4', 'd8h4'];
-  const link = fakeLink((position) => {
+  const link = fakeEngine((position) => {
     const n = position.includes(' moves ') ? position.split(' moves ')[1].split(' ').length : 0;
     return [[
       'info depth 1 score cp 10 nodes 20 pv a2a3',
@@ -103,13 +97,15 @@ test('the runner: every position searched with the budget, White\'s scores, game
     ], 'm' + n];
   });
   const progress = [];
-  const run = runReview({ link, startFen: start, moves, budget: { kind: 'depth', depth: 9 }, positionLine,
+  const start = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
+  const run = runReview({ engine: link, line: { startFen: start, moves }, budget: { kind: 'depth', depth: 9 },
     onProgress: (p) => progress.push([p.done, p.total, p.index]) });
   assert.equal(link.newGames, 1);
   for (let i = 0; i < 4; i++) link.answer();
   const r = await run.done;
   assert.equal(link.waiting, null);
-  assert.deepEqual(link.sent, [0, 1, 2, 3].map((n) => positionLine(start, moves.slice(0, n)) + ' | go depth 9'));
+  assert.deepEqual(link.sent, ['position startpos | go depth 9',
+    ...[1, 2, 3].map((n) => 'position startpos moves ' + moves.slice(0, n).join(' ') + ' | go depth 9')]);
   assert.deepEqual(r, {
     scores: [cp(0), cp(30), cp(-60), { kind: 'mate', value: -1 }, { kind: 'end', value: 0 }],
     best: ['m0', 'm1', 'm2', 'm3', ''], cancelled: false,
@@ -117,14 +113,19 @@ test('the runner: every position searched with the budget, White\'s scores, game
   assert.deepEqual(progress, [[1, 5, 0], [2, 5, 1], [3, 5, 2], [4, 5, 3], [5, 5, 4]]);
 });
 
-test('the runner: cancel drops the search and ends the review at once', async () => {
-  const link = fakeLink(() => [['info depth 1 score cp 5 nodes 1 pv e2e4'], 'e2e4']);
-  const run = runReview({ link, startFen: '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1', moves: ['e2e4', 'e8d7'],
-    budget: { kind: 'movetime', ms: 500 }, positionLine });
-  link.answer();
-  run.cancel();
-  const r = await run.done;
-  assert.equal(r.cancelled, true);
-  assert.deepEqual(r.scores, [cp(5), null, null]);
-  assert.deepEqual(link.sent.slice(-2), ['position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 moves e2e4 | go movetime 500', 'cancel']);
+test('the runner: Cancel, or another search on the engine, ends the review at once', async () => {
+  const line = { startFen: '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1', moves: ['e2e4', 'e8d7'] };
+  for (const stop of ['cancel', 'search']) {
+    const link = fakeEngine(() => [['info depth 1 score cp 5 nodes 1 pv e2e4'], 'e2e4']);
+    const run = runReview({ engine: link, line, budget: { kind: 'movetime', ms: 500 } });
+    link.answer();
+    if (stop === 'cancel') run.cancel();
+    else link.search('position startpos', 'go infinite', { onDropped: () => {} });
+    const r = await run.done;
+    assert.equal(r.cancelled, true, stop);
+    assert.deepEqual(r.scores, [cp(5), null, null], stop);
+    assert.deepEqual(link.sent.slice(1, 3), ['position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 moves e2e4 | go movetime 500',
+      stop === 'cancel' ? 'cancel' : 'position startpos | go infinite'], stop);
+    assert.equal(link.sent.length, 3, stop);
+  }
 });

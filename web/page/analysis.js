@@ -90,7 +90,7 @@ export function drawAnalysis() {
   }
   $('to-move').textContent = (game.turn() === 'w' ? 'White' : 'Black') + ' to move' +
     (game.isGameOver() ? ' (the game is over here)' : '');
-  $('analyse').disabled = an.analysing || game.isGameOver();
+  $('analyse').disabled = an.analysing || game.isGameOver() || state.review.running;
   $('stop').disabled = !an.analysing;
   const bm = $('bestmove');
   if (an.best) {

@@ -14,6 +14,8 @@ import { moveSound, played } from './sounds.js';
 import { startClock } from './clock.js';
 import { checkFen } from './uci-text.js';
 import * as storage from './storage.js';
+import { drawReview, startReview } from './review.js';
+import { drawPgn, setImportHandler, playTags } from './pgn-panel.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -79,10 +81,21 @@ function setAnalysisLine(line, ply = line.moves.length) {
   changed();
 }
 
-$('from-game').addEventListener('click', () => {
+function fromGame() {
   const p = state.play;
   setAnalysisLine(newLine(p.line.startFen, p.line.moves), p.ply);
   state.an.line.extra = p.line.extra.map((x) => ({ ...x }));
+  state.an.line.tags = playTags();
+}
+$('from-game').addEventListener('click', fromGame);
+$('review-game').addEventListener('click', () => {
+  setMode('analyse');
+  fromGame();
+  startReview();
+});
+setImportHandler((line) => {
+  setMode('analyse');
+  setAnalysisLine(line, 0);
 });
 $('start-position').addEventListener('click', () => setAnalysisLine(newLine(START_FEN)));
 $('play-from-here').addEventListener('click', () => {
@@ -179,6 +192,8 @@ onChange(drawFenBox);
 onChange(drawMoves);
 onChange(drawEvalBar);
 onChange(drawTabs);
+onChange(drawReview);
+onChange(drawPgn);
 onChange(storage.save);
 
 const running = storage.load();

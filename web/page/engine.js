@@ -35,8 +35,32 @@ export const link = createLink({
 });
 link.setHash(state.engine.hashMb);
 
-export const search = (position, go, handlers) => link.search(position, go, handlers);
-export const cancel = () => link.cancel();
+// The search asked last, until its bestmove: when another search or a cancel
+// takes its place first, its onDropped tells it.
+let owner = null;
+function drop() {
+  const was = owner;
+  owner = null;
+  if (was && was.onDropped) was.onDropped();
+}
+
+export function search(position, go, handlers = {}) {
+  drop();
+  const mine = handlers;
+  owner = mine;
+  link.search(position, go, {
+    onInfo: handlers.onInfo,
+    onBestmove: (best) => {
+      if (owner === mine) owner = null;
+      if (handlers.onBestmove) handlers.onBestmove(best);
+    },
+  });
+}
+
+export function cancel() {
+  drop();
+  link.cancel();
+}
 export const stop = () => link.stop();
 export const newGame = () => link.newGame();
 export const busy = () => link.busy();

@@ -1,7 +1,7 @@
 // The review's graph: White's expected score at each position of the game,
 // one point per position, the chosen one ringed; a click or tap goes to the
 // position nearest to it.
-import { expectedScore } from './review-math.js';
+import { expectedAt } from './review-math.js';
 
 const NS = 'http://www.w3.org/2000/svg';
 const HEIGHT = 90;
@@ -30,7 +30,7 @@ export function createEvalGraph(svg, onPick) {
     svg.setAttribute('height', String(HEIGHT));
     svg.textContent = '';
     svg.appendChild(el('rect', { class: 'black-side', x: 0, y: 0, width: width(), height: HEIGHT }));
-    const known = scores.map((s, i) => (s ? [x(i, n), y(expectedScore(s))] : null)).filter(Boolean);
+    const known = scores.map((s, i) => (s ? [x(i, n), y(expectedAt(s))] : null)).filter(Boolean);
     if (known.length) {
       const line = known.map(([px, py]) => `${px.toFixed(1)},${py.toFixed(1)}`).join(' L');
       const area = `M${known[0][0].toFixed(1)},${HEIGHT} L${line} L${known.at(-1)[0].toFixed(1)},${HEIGHT} Z`;
@@ -46,7 +46,7 @@ export function createEvalGraph(svg, onPick) {
       const c = classes[i - 1];
       const point = el('circle', {
         class: 'point' + (c ? ' ' + c.name : '') + (i === current ? ' current' : ''),
-        cx: x(i, n).toFixed(1), cy: y(expectedScore(s)).toFixed(1), r: c || i === current ? 4 : 2,
+        cx: x(i, n).toFixed(1), cy: y(expectedAt(s)).toFixed(1), r: c || i === current ? 4 : 2,
       });
       point.dataset.index = String(i);
       svg.appendChild(point);

@@ -28,7 +28,8 @@ export function timeControlTag(tc) {
 const quoted = (v) => '"' + String(v).replace(/\\/g, '\\\\').replace(/"/g, '\\"') + '"';
 
 // The PGN of the game from START_FEN by MOVES (UCI). TAGS: the roster's
-// tags and any others; SCORES: per position (index 0 the start), or null.
+// tags and any others; SCORES: White's per position (index 0 the start; see
+// review-math.js), or null.
 export function writePgn({ startFen = START_FEN, moves, tags = {}, scores = null }) {
   const game = new Chess(startFen);
   const all = { ...ROSTER, ...tags };
@@ -120,7 +121,7 @@ export function readPgn(text) {
   const fens = [startFen, ...history.map((m) => m.after)];
   const scores = fens.map((fen) => {
     const m = /\[%eval\s+([^\]\s]+)/.exec(comments.get(fen) || '');
-    return m ? parseEvalText(m[1]) : null;
+    return m ? parseEvalText(m[1], fen.split(' ')[1] === 'w') : null;
   });
   return { startFen, moves: history.map(moveToUci), tags, scores, more: parts.length - 1 };
 }

@@ -2,7 +2,9 @@
 // start first. Results per position: the score from White's side (see
 // review-math.js) and the engine's best move there.
 import { Chess } from './vendor/chess.js/chess.js';
-import { parseInfo, whiteScore, playUci } from './uci-text.js';
+import { parseInfo, playUci } from './uci-text.js';
+import { whiteView } from './score.js';
+import { positionLine } from './line.js';
 
 export function budgetGo(budget) {
   return budget.kind === 'depth' ? 'go depth ' + budget.depth : 'go movetime ' + budget.ms;
@@ -14,21 +16,21 @@ export function endScore(game) {
   return game.isGameOver() ? { kind: 'end', value: 0.5 } : null;
 }
 
-// Reviews the game from START_FEN by MOVES (UCI) on LINK (the page's engine
-// link), POSITION_LINE(startFen, moves) giving the engine's position
-// command. ON_PROGRESS({ done, total, index, score, best }) after each
-// position. Returns { done: a promise of { scores, best, cancelled },
-// cancel() }. Nothing else may search on the link until it is done.
-export function runReview({ link, startFen, moves, budget, positionLine, onProgress = () => {} }) {
-  const game = new Chess(startFen);
+// Reviews the moves of LINE ({ startFen, moves }, UCI) on ENGINE (search,
+// cancel, newGame as engine.js has them). ON_PROGRESS({ done, total, index,
+// score, best }) after each position. Returns { done: a promise of
+// { scores, best, cancelled }, cancel() }. Another search on the engine
+// ends the review as cancelled.
+export function runReview({ engine, line, budget, onProgress = () => {} }) {
+  const game = new Chess(line.startFen);
   const white = [game.turn() === 'w'];
   const ends = [endScore(game)];
-  for (const m of moves) {
+  for (const m of line.moves) {
     playUci(game, m);
     white.push(game.turn() === 'w');
     ends.push(endScore(game));
   }
-  const total = moves.length + 1;
+  const total = line.moves.length + 1;
   const scores = new Array(total).fill(null);
   const best = new Array(total).fill('');
   let index = 0;
@@ -37,6 +39,7 @@ export function runReview({ link, startFen, moves, budget, positionLine, onProgr
   const done = new Promise((resolve) => { finish = resolve; });
 
   const settle = (cancelled) => {
+    if (over) return;
     over = true;
     finish({ scores, best, cancelled });
   };
@@ -59,9 +62,9 @@ export function runReview({ link, startFen, moves, budget, positionLine, onProgr
     const at = index;
     let exact = null;
     let bound = null;
-    link.search(positionLine(startFen, moves.slice(0, at)), budgetGo(budget), {
-      onInfo: (line) => {
-        const info = parseInfo(line);
+    engine.search(positionLine(line, at), budgetGo(budget), {
+      onInfo: (text) => {
+        const info = parseInfo(text);
         if (!info || !info.score || !info.pv) return;
         if (info.score.bound) bound = info.score;
         else exact = info.score;
@@ -69,23 +72,24 @@ export function runReview({ link, startFen, moves, budget, positionLine, onProgr
       onBestmove: (move) => {
         if (over) return;
         const score = exact || bound;
-        scores[at] = score ? whiteScore(score, white[at]) : null;
+        scores[at] = score ? whiteView(score, white[at]) : null;
         best[at] = move;
         advance();
       },
+      onDropped: () => settle(true),
     });
   }
 
   // The same game reviewed twice gets the same scores: no tables kept from
   // before.
-  link.newGame();
+  engine.newGame();
   next();
   return {
     done,
     cancel: () => {
       if (over) return;
       settle(true);
-      link.cancel();
+      engine.cancel();
     },
   };
 }

@@ -8,7 +8,8 @@
 //   { startFen, moves: [uci], sans: [san], extra: [{}] } (line.js has the
 //   functions that read and change a line). extra[i] holds per-move data for
 //   move i (the move that leads to ply i + 1): { eval: { kind, value } from
-//   White's side, ... }; it is kept in storage and in nothing else.
+//   White's side, ... }; it is kept in storage and in nothing else. A line
+//   may carry tags: { Event, White, ... } of an imported game (pgn-panel.js).
 // - state.play.ply / state.an.ply: the ply the board shows (0 = start);
 //   navigation: showPly() in move-list.js.
 // - onChange(fn): fn() after every change.
@@ -47,6 +48,17 @@ export const state = {
     fenMessage: { text: '', error: false },
   },
   engine: { name: '', mode: '', state: 'off', hashMb: 16, hashNote: '' },
+  review: {
+    running: false,        // reviewing the analysis line (review.js)
+    done: 0,               // positions searched so far
+    total: 0,              // of all the line's positions
+    budget: 'depth 12',    // per position, as the menu says it
+    note: '',              // how the last review ended
+  },
+  pgn: {
+    open: false,           // the import box
+    message: { text: '', error: false },
+  },
 };
 
 const views = [];

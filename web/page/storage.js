@@ -10,7 +10,7 @@ const KEY = 'zorva.page';
 const VERSION = 1;
 
 function lineRecord(line) {
-  return { startFen: line.startFen, moves: line.moves, extra: line.extra };
+  return { startFen: line.startFen, moves: line.moves, extra: line.extra, tags: line.tags };
 }
 
 // A line from a record, checked: a bad start position gives null, an
@@ -23,6 +23,7 @@ function lineOf(rec) {
   if (Array.isArray(rec.extra)) {
     line.extra.forEach((_, i) => { if (rec.extra[i] && typeof rec.extra[i] === 'object') line.extra[i] = rec.extra[i]; });
   }
+  if (rec.tags && typeof rec.tags === 'object') line.tags = rec.tags;
   return line;
 }
 
@@ -37,7 +38,7 @@ export function recordOf(s, now) {
   }
   return {
     v: VERSION,
-    mode: s.mode, flipped: s.flipped, sound: s.sound, fenText: s.fenText,
+    mode: s.mode, flipped: s.flipped, sound: s.sound, fenText: s.fenText, reviewBudget: s.review.budget,
     play: { line: lineRecord(p.line), ply: p.ply, from: p.from, user: p.user, tc: p.tc, left, used, over: p.over, flagged: p.flagged,
             running: !!p.running },
     an: { line: lineRecord(s.an.line), ply: s.an.ply },
@@ -52,6 +53,7 @@ export function applyRecord(s, rec) {
   s.flipped = !!rec.flipped;
   s.sound = rec.sound !== false;
   if (typeof rec.fenText === 'string') s.fenText = rec.fenText;
+  if (typeof rec.reviewBudget === 'string') s.review.budget = rec.reviewBudget;
   const p = rec.play || {};
   const game = lineOf(p.line);
   if (game) {

@@ -39,20 +39,15 @@ export function parseBestmove(line) {
 
 // The engine scores from the side to move and gives mate distances in
 // plies; people read scores from White's side and mates in moves.
-export function whiteScore(score, whiteToMove) {
+export function scoreText(score, whiteToMove) {
+  if (!score) return '';
   const sign = whiteToMove ? 1 : -1;
   if (score.kind === 'mate') {
     const plies = score.value * sign;
-    return { kind: 'mate', value: Math.sign(plies) * Math.ceil(Math.abs(plies) / 2) };
+    const moves = Math.ceil(Math.abs(plies) / 2);
+    return (plies < 0 ? '#-' : '#') + moves;
   }
-  return { kind: 'cp', value: score.value * sign };
-}
-
-export function scoreText(score, whiteToMove) {
-  if (!score) return '';
-  const white = whiteScore(score, whiteToMove);
-  if (white.kind === 'mate') return (white.value < 0 ? '#-' : '#') + Math.abs(white.value);
-  const pawns = white.value / 100;
+  const pawns = (score.value * sign) / 100;
   return (pawns > 0 ? '+' : '') + pawns.toFixed(2);
 }
 
