@@ -95,7 +95,8 @@ export function applyUrl(s, hash) {
     s.play.used = { w: 0, b: 0 };
     s.play.left = { w: s.play.tc.base || 0, b: s.play.tc.base || 0 };
   }
-  tab.line = line;
+  // The same line as the one kept keeps its moves' data (a review).
+  if (line.startFen !== tab.line.startFen || line.moves.join() !== tab.line.moves.join()) tab.line = line;
   tab.ply = Math.min(u.ply, line.moves.length);
   return true;
 }
