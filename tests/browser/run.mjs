@@ -413,9 +413,12 @@ async function review(page) {
   await page.click('#review');
   await page.waitForSelector('#review-progress:visible', { timeout: 5000 });
   await waitFor(page, () => window.zorvaPage.state.review.done >= 1, null, 30, 'no progress in the review');
+  const sentBefore = (await transcript(page)).length;
   await page.click('#review-cancel');
   await waitFor(page, () => document.getElementById('review-status').textContent.startsWith('Review stopped') &&
-    !window.zorvaPage.link.busy() && window.zorvaPage.link.state === 'idle', null, 10, 'Cancel did not end the review and its search');
+    window.zorvaPage.link.state === 'idle', null, 10, 'Cancel did not end the review and its search');
+  const afterCancel = (await transcript(page)).slice(sentBefore).filter((e) => e.dir === 'out').map((e) => e.text);
+  check(afterCancel.length === 1 && afterCancel[0] === 'stop', `after Cancel the page wrote ${JSON.stringify(afterCancel)}, not a stop alone`);
   check(await page.isHidden('#review-progress'), 'the progress bar stays after Cancel');
 
   await page.selectOption('#review-budget', 'depth 8');
