@@ -1,20 +1,18 @@
 // Browser tests of the page and the engine in it: headless chromium from the
 // system, driven by playwright-core, the site served by web/serve.py.
 //   node run.mjs --site DIR [--shots DIR] CASE...
-// Cases: bench-isolated bench-asyncify game analysis-isolated analysis-asyncify
-// review (and "latency-*", "review-time-*": measurements, not tests). A
+// Cases: bench-isolated bench-asyncify game game-phone analysis-isolated
+// analysis-asyncify analysis-phone, the page's own in page.mjs, review in
+// review.mjs (and "latency-*", "review-time-*": measurements, not tests). A
 // failing case leaves a screenshot CASE.png in the shots folder.
-import { spawn } from 'node:child_process';
-import { createRequire } from 'node:module';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const web = path.resolve(here, '../../web');
-const require = createRequire(path.join(web, 'package.json'));
-const { chromium } = require('playwright-core');
-const { Chess } = await import(pathToFileURL(path.join(web, 'node_modules/chess.js/dist/esm/chess.js')));
+import {
+  chromium, Chess, check, waitFor, serve, openPage, pressOn, checkBuild, transcript, checkOneAtATime, gameOf,
+  legal, clickMove, dragMove, random, waitReport, stopSearch,
+} from './harness.mjs';
+import { PAGE_CASES } from './page.mjs';
+import { REVIEW_CASES } from './review.mjs';
 
 const BENCH_POSITIONS = [
   'position startpos',
@@ -43,137 +41,6 @@ function parseArgs(argv) {
   }
   if (!opts.site || !opts.cases.length) throw new Error('usage: run.mjs --site DIR [--shots DIR] CASE...');
   return opts;
-}
-
-function check(ok, what) {
-  if (!ok) throw new Error(what);
-}
-
-// page.waitForFunction, failing with WHAT instead of a bare timeout.
-async function waitFor(page, fn, arg, seconds, what) {
-  try {
-    await page.waitForFunction(fn, arg, { timeout: seconds * 1000 });
-  } catch (e) {
-    if (e.name === 'TimeoutError') throw new Error(`${what} (waited ${seconds} s)`);
-    throw e;
-  }
-}
-
-// web/serve.py on free ports: { isolated, plain, stop }.
-function serve(site) {
-  const child = spawn('python3', [path.join(web, 'serve.py'), site, '--port', '0', '--plain-port', '0', '--quiet'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.on('error', reject);
-    child.on('exit', (code) => reject(new Error('serve.py ended: ' + code)));
-    child.stdout.on('data', (d) => {
-      out += d;
-      const urls = out.match(/http:\/\/\S+/g);
-      if (urls && urls.length === 2) resolve({ isolated: urls[0], plain: urls[1], stop: () => child.kill() });
-    });
-  });
-}
-
-async function openPage(browser, url, errors) {
-  const page = await browser.newPage({ viewport: { width: 1100, height: 820 } });
-  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
-  await page.goto(url);
-  await waitFor(page, () => document.getElementById('engine-state')?.textContent === 'ready', null, 30,
-    'the engine did not answer uci');
-  return page;
-}
-
-// The build the page chose must follow from the headers it was served with.
-async function checkBuild(page, isolated) {
-  const got = await page.evaluate(() => ({ coi: crossOriginIsolated, mode: window.zorvaPage.link.mode }));
-  check(got.coi === isolated, `crossOriginIsolated is ${got.coi}`);
-  const want = isolated ? 'isolated' : 'asyncify';
-  check(got.mode === want, `the page runs the ${got.mode} build, not the ${want} one`);
-  const shown = await page.textContent('#engine-mode');
-  check(shown.includes(want), `the page shows "${shown}" as its build`);
-}
-
-const transcript = (page) => page.evaluate(() => window.zorvaPage.transcript.map((e) => ({ ...e })));
-
-// One command at a time: between a go and its bestmove the page writes
-// nothing but stop (and quit); each search is told its position first.
-function checkOneAtATime(entries) {
-  let searching = false;
-  let positioned = false;
-  for (const e of entries) {
-    if (e.dir === 'exit') {
-      searching = false;
-      positioned = false;
-    } else if (e.dir === 'in') {
-      if (/^bestmove\b/.test(e.text)) searching = false;
-    } else if (searching) {
-      check(/^(stop|quit)$/.test(e.text), `"${e.text}" was written during a search`);
-    } else if (e.text.startsWith('position ')) {
-      positioned = true;
-    } else if (e.text.startsWith('go')) {
-      check(positioned, `"${e.text}" was written with no position before it`);
-      searching = true;
-      positioned = false;
-    }
-  }
-}
-
-// The position a "position ..." line sets, as a chess.js game.
-function gameOf(line) {
-  const t = line.split(' ');
-  const m = t.indexOf('moves');
-  const game = new Chess(t[1] === 'fen' ? t.slice(2, m < 0 ? undefined : m).join(' ') : undefined);
-  for (const u of m < 0 ? [] : t.slice(m + 1)) game.move({ from: u.slice(0, 2), to: u.slice(2, 4), promotion: u[4] });
-  return game;
-}
-
-function legal(game, uci) {
-  try {
-    new Chess(game.fen()).move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-// Square centre on the page, for clicks and drags.
-async function squarePoint(page, square, orientation) {
-  const box = await page.locator('#board cg-board').boundingBox();
-  const file = square.charCodeAt(0) - 97;
-  const rank = Number(square[1]) - 1;
-  const col = orientation === 'white' ? file : 7 - file;
-  const row = orientation === 'white' ? 7 - rank : rank;
-  return { x: box.x + (col + 0.5) * box.width / 8, y: box.y + (row + 0.5) * box.height / 8 };
-}
-
-async function clickMove(page, move, orientation) {
-  for (const sq of [move.from, move.to]) {
-    const p = await squarePoint(page, sq, orientation);
-    await page.mouse.click(p.x, p.y);
-  }
-  if (move.promotion) await page.click(`#promotion button[data-piece="${move.promotion}"]`);
-}
-
-async function dragMove(page, move, orientation) {
-  const a = await squarePoint(page, move.from, orientation);
-  const b = await squarePoint(page, move.to, orientation);
-  await page.mouse.move(a.x, a.y);
-  await page.mouse.down();
-  await page.mouse.move((a.x + b.x) / 2, (a.y + b.y) / 2, { steps: 4 });
-  await page.mouse.move(b.x, b.y, { steps: 4 });
-  await page.mouse.up();
-  if (move.promotion) await page.click(`#promotion button[data-piece="${move.promotion}"]`);
-}
-
-// Small fixed generator: the same random moves on every run.
-function random(seed) {
-  let s = seed >>> 0;
-  return (n) => {
-    s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
-    return s % n;
-  };
 }
 
 // ---------------------------------------------------------------- cases
@@ -213,42 +80,9 @@ async function bench(page) {
   check(r.nodes === BENCH_NODES, `bench nodes ${r.nodes}, want ${BENCH_NODES}`);
 }
 
-async function waitReport(page, fen, minDepth) {
-  await waitFor(page, (d) => {
-    const row = document.querySelector('#reports tbody tr');
-    return row && row.dataset.legal === '1' && Number(row.dataset.depth) >= d;
-  }, minDepth, 30, `no report of depth ${minDepth} or more with a line legal from ${fen}`);
-  const row = await page.evaluate(() => {
-    const r = document.querySelector('#reports tbody tr');
-    return { pv: r.dataset.pv, line: r.cells[4].textContent, score: r.cells[1].textContent };
-  });
-  const game = new Chess(fen);
-  for (const u of row.pv.split(' ')) {
-    check(legal(game, u), `the line ${row.pv} is not legal from ${fen}`);
-    game.move({ from: u.slice(0, 2), to: u.slice(2, 4), promotion: u[4] });
-  }
-  check(/^\d+\.(\.\.)? \S/.test(row.line) && !/[a-h][1-8][a-h][1-8]/.test(row.line), `the line is not in SAN: "${row.line}"`);
-  check(/^([+-]?\d+\.\d\d|#-?\d+)/.test(row.score), `score shown as "${row.score}"`);
-  return row;
-}
-
-// Stop and time it from the page's own transcript: the bestmove must follow
-// the stop within a second.
-async function stopSearch(page) {
-  const before = (await transcript(page)).length;
-  await page.click('#stop');
-  await waitFor(page, () => document.getElementById('bestmove').textContent.startsWith('Best move'), null, 10,
-    'no bestmove after Stop');
-  const after = (await transcript(page)).slice(before);
-  const stop = after.find((e) => e.dir === 'out' && e.text === 'stop');
-  const best = after.find((e) => e.dir === 'in' && e.text.startsWith('bestmove'));
-  check(stop && best, 'no stop and bestmove after the Stop button');
-  return best.t - stop.t;
-}
-
 async function analysis(page) {
-  await page.click('#mode-analyse');
-  await page.click('#analyse');
+  await pressOn(page, '#mode-analyse');
+  await pressOn(page, '#analyse');
   await waitReport(page, new Chess().fen(), 4);
   const ms = await stopSearch(page);
   console.log(`stop to bestmove: ${ms.toFixed(0)} ms`);
@@ -258,7 +92,7 @@ async function analysis(page) {
   const fenBefore = await page.evaluate(() => window.zorvaPage.an.game.fen());
   for (const bad of BAD_FENS) {
     await page.fill('#fen', bad);
-    await page.click('#set-fen');
+    await pressOn(page, '#set-fen');
     const msg = await page.textContent('#fen-message');
     check(/not a valid position/i.test(msg), `no message for the bad FEN ${bad} ("${msg}")`);
     check(await page.evaluate(() => window.zorvaPage.an.game.fen()) === fenBefore, `the bad FEN ${bad} changed the position`);
@@ -266,8 +100,8 @@ async function analysis(page) {
 
   // A new position, analysed; then a move on the board during the search.
   await page.fill('#fen', KIWIPETE);
-  await page.click('#set-fen');
-  await page.click('#analyse');
+  await pressOn(page, '#set-fen');
+  await pressOn(page, '#analyse');
   await waitReport(page, KIWIPETE, 3);
   const moved = new Chess(KIWIPETE);
   moved.move('Qxf6');
@@ -288,7 +122,7 @@ async function game(page) {
   await page.selectOption('#tc-kind', 'clock');
   await page.fill('#tc-minutes', '0.2');
   await page.fill('#tc-inc', '0');
-  await page.click('#new-game');
+  await pressOn(page, '#new-game');
   const start = 12000;
   const next = random(20);
   let quitDone = false;
@@ -351,10 +185,10 @@ async function game(page) {
 // Stop latency: 20 searches of a second or less, each stopped, timed from
 // the page's transcript (measurement only).
 async function latency(page) {
-  await page.click('#mode-analyse');
+  await pressOn(page, '#mode-analyse');
   const times = [];
   for (let i = 0; i < 20; i++) {
-    await page.click('#analyse');
+    await pressOn(page, '#analyse');
     await page.waitForTimeout(300 + 37 * i % 700);
     times.push(await stopSearch(page));
   }
@@ -362,164 +196,10 @@ async function latency(page) {
   console.log(`stop latency over ${times.length}: median ${((times[9] + times[10]) / 2).toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms; all: ${times.map((t) => t.toFixed(0)).join(' ')}`);
 }
 
-// A quiet game where Black hangs the queen: 8... Qg4?? 9. hxg4. The engine's
-// own scores (about +0.2 before it, +10 after, at depth 8) make it the one
-// blunder.
-const BLUNDER_PGN = `[Event "Club evening"]
-[Site "Here"]
-[Date "2026.12.30"]
-[Round "3"]
-[White "Ann \\"the rook\\" Smith"]
-[Black "Bo"]
-[Result "*"]
-[TimeControl "600+5"]
-
-1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. d3 Be7 5. Nc3 d6 6. h3 O-O 7. O-O Qd7
-8. a3 Qg4 9. hxg4 Nxg4 *
-`;
-const BLUNDER_PLY = 16;
-
-const anState = (page) => page.evaluate(() => {
-  const an = window.zorvaPage.state.an;
-  return { moves: an.line.moves.join(' '), ply: an.ply, fen: document.getElementById('board').dataset.fen };
-});
-const marks = (page) => page.evaluate(() => [...document.querySelectorAll('#moves .mark')]
-  .map((m) => ({ ply: Number(m.closest('[data-ply]').dataset.ply), text: m.textContent, cls: m.className })));
-
-async function importText(page, text) {
-  if (await page.isHidden('#pgn-box')) await page.click('#import-pgn');
-  await page.fill('#pgn-text', text);
-  await page.click('#pgn-read');
-}
-
-// Review: a PGN with a known blunder imported, reviewed by the engine; the
-// mark, the better move (the engine's own bestmove there) with its arrow,
-// one graph point per position, the PGN out with its tags and [%eval]s,
-// a bad PGN refused with nothing lost, the review kept over a reload.
-async function review(page) {
-  const origin = new URL(page.url()).origin;
-  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
-  await importText(page, BLUNDER_PGN);
-  // chess.js reads no escaped quote in a tag.
-  const unescaped = (pgn) => pgn.replace(/\\"/g, "'");
-  const want = new Chess();
-  want.loadPgn(unescaped(BLUNDER_PGN));
-  const moves = want.history({ verbose: true }).map((m) => m.from + m.to + (m.promotion || ''));
-  await waitFor(page, (m) => window.zorvaPage.state.mode === 'analyse' && window.zorvaPage.state.an.line.moves.join(' ') === m,
-    moves.join(' '), 5, 'the imported game is not the analysis line');
-
-  // Cancel: a deep review stopped at once leaves the engine idle.
-  await page.selectOption('#review-budget', 'depth 14');
-  await page.click('#review');
-  await page.waitForSelector('#review-progress:visible', { timeout: 5000 });
-  await waitFor(page, () => window.zorvaPage.state.review.done >= 1, null, 30, 'no progress in the review');
-  const sentBefore = (await transcript(page)).length;
-  await page.click('#review-cancel');
-  await waitFor(page, () => document.getElementById('review-status').textContent.startsWith('Review stopped') &&
-    window.zorvaPage.link.state === 'idle', null, 10, 'Cancel did not end the review and its search');
-  const afterCancel = (await transcript(page)).slice(sentBefore).filter((e) => e.dir === 'out').map((e) => e.text);
-  check(afterCancel.length === 1 && afterCancel[0] === 'stop', `after Cancel the page wrote ${JSON.stringify(afterCancel)}, not a stop alone`);
-  check(await page.isHidden('#review-progress'), 'the progress bar stays after Cancel');
-
-  await page.selectOption('#review-budget', 'depth 8');
-  const t0 = Date.now();
-  await page.click('#review');
-  await waitFor(page, () => document.getElementById('review-status').textContent.startsWith('Reviewed'), null, 60,
-    'the review did not finish');
-  console.log(`review of ${moves.length + 1} positions at depth 8: ${Date.now() - t0} ms`);
-
-  const got = await marks(page);
-  const blunders = got.filter((m) => m.cls.includes('blunder'));
-  check(blunders.length === 1 && blunders[0].ply === BLUNDER_PLY && blunders[0].text === '??',
-    `blunder marks ${JSON.stringify(blunders)}, want one "??" on 8... Qg4 (ply ${BLUNDER_PLY})`);
-
-  // The better move: the engine's bestmove where Qg4 was played, from the
-  // page's own transcript, drawn as an arrow when the move is chosen.
-  const before = 'position startpos moves ' + moves.slice(0, BLUNDER_PLY - 1).join(' ');
-  const entries = await transcript(page);
-  const at = entries.findLastIndex((e) => e.dir === 'out' && e.text === before);
-  const bestLine = entries.slice(at).find((e) => e.dir === 'in' && e.text.startsWith('bestmove'));
-  check(at >= 0 && bestLine, `the review did not search "${before}"`);
-  const best = bestLine.text.split(/\s+/)[1];
-  await page.click(`#moves [data-ply="${BLUNDER_PLY}"]`);
-  await waitFor(page, (b) => document.getElementById('review-move').dataset.best === b, best, 5,
-    `the better move shown is not the engine's ${best}`);
-  const note = await page.textContent('#review-move');
-  const san = new Chess(gameOf(before).fen()).move({ from: best.slice(0, 2), to: best.slice(2, 4), promotion: best[4] }).san;
-  check(note.includes('blunder') && note.includes('8... ' + san), `the note says "${note}"`);
-  const shapes = await page.evaluate(() => ({
-    auto: window.zorvaPage.board.state.drawable.autoShapes.map((s) => s.orig + s.dest),
-    drawn: document.querySelectorAll('#board svg.cg-shapes line').length,
-  }));
-  check(shapes.auto.includes(best.slice(0, 4)) && shapes.drawn > 0, `no arrow for ${best}: ${JSON.stringify(shapes)}`);
-
-  // The graph: a point per position; a click on one shows that position.
-  const points = await page.$$eval('#eval-graph circle.point', (c) => c.map((e) => Number(e.dataset.index)));
-  check(points.length === moves.length + 1 && points.every((p, i) => p === i), `graph points ${JSON.stringify(points)}`);
-  const box = await page.locator('#eval-graph circle.point[data-index="5"]').boundingBox();
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  await waitFor(page, () => window.zorvaPage.state.an.ply === 5, null, 5, 'a click on point 5 did not show ply 5');
-  check((await anState(page)).fen === gameOf('position startpos moves ' + moves.slice(0, 5).join(' ')).fen(),
-    'the board does not show the position after 3. Bc4');
-
-  // Copy and Download: the tags and an [%eval] for every position.
-  await page.click('#copy-pgn');
-  await waitFor(page, () => document.getElementById('copy-note').textContent === 'PGN copied.', null, 5, 'no copy');
-  const copied = await page.evaluate(() => navigator.clipboard.readText());
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-pgn')]);
-  const saved = readFileSync(await download.path(), 'utf8');
-  check(saved === copied, 'the downloaded PGN is not the copied one');
-  for (const tag of ['[Event "Club evening"]', '[Site "Here"]', '[Date "2026.12.30"]', '[Round "3"]',
-    '[White "Ann \\"the rook\\" Smith"]', '[Black "Bo"]', '[Result "*"]', '[TimeControl "600+5"]']) {
-    check(copied.includes(tag + '\n'), `the PGN lacks ${tag}:\n${copied}`);
-  }
-  const evals = [...copied.matchAll(/\{ \[%eval (-?\d+\.\d\d|#-?\d+)\] \}/g)].map((m) => m[1]);
-  check(evals.length === moves.length + 1, `${evals.length} eval comments for ${moves.length + 1} positions:\n${copied}`);
-  check(Number(evals[BLUNDER_PLY]) > 3 && Math.abs(Number(evals[BLUNDER_PLY - 1])) < 1.5,
-    `evals around the blunder: ${evals[BLUNDER_PLY - 1]} then ${evals[BLUNDER_PLY]}`);
-  check(copied.includes('8... Qg4 { [%eval'), 'the eval does not follow 8... Qg4');
-  const back = new Chess();
-  back.loadPgn(unescaped(copied));
-  check(back.history().join(' ') === want.history().join(' '), 'the PGN does not read back as the game');
-
-  // A bad PGN: a message, and the game and its review stay.
-  const kept = await anState(page);
-  await importText(page, '1. e4 e5 2. Nf3 Nc6 3. Ke3 *');
-  const msg = await page.textContent('#pgn-message');
-  check(/not a valid PGN.*"Ke3" at move 3\./i.test(msg) && /nothing was changed/i.test(msg), `message "${msg}"`);
-  check(JSON.stringify(await anState(page)) === JSON.stringify(kept), 'the bad PGN changed the analysis');
-  check((await marks(page)).length === got.length, 'the bad PGN lost the review');
-
-  // Reload: the review is kept with the game.
-  await page.reload();
-  await waitFor(page, () => document.getElementById('engine-state')?.textContent === 'ready', null, 30, 'no engine after reload');
-  const again = await marks(page);
-  check(JSON.stringify(again) === JSON.stringify(got), `marks after reload ${JSON.stringify(again)}`);
-  check((await page.$$('#eval-graph circle.point')).length === moves.length + 1, 'the graph after reload');
-}
-
-// Review time of a 40-move game at depth 10 (a measurement, not a test).
-const FORTY_MOVES = '1. d4 Nf6 2. c4 e6 3. Nc3 Bb4 4. Bd2 O-O 5. a3 Bxc3 6. Bxc3 d6 7. Nf3 Nc6 8. e3 Ne4 ' +
-  '9. Bd3 Nxc3 10. bxc3 Qf6 11. Be4 Ne7 12. O-O a5 13. Qc2 Qh6 14. Rfb1 c6 15. a4 Rd8 16. Rb6 Qh5 ' +
-  '17. Rd1 Ra7 18. Rdb1 Rd7 19. Nd2 e5 20. Bf3 Qf5 21. Qxf5 Nxf5 22. Bg4 Rc7 23. c5 exd4 24. cxd4 d5 ' +
-  '25. Be2 Be6 26. Nf3 Ne7 27. Ne5 Bf5 28. Rd1 Ng6 29. Bd3 Nxe5 30. Bxf5 Nc4 31. Bd3 Ra8 32. Bxc4 dxc4 ' +
-  '33. Rc1 Re7 34. h4 Re4 35. g3 Re7 36. Rxc4 Rd8 37. Rc3 Rd5 38. f4 Rd8 39. Kg2 Rd5 40. Kf3 Rdd7 *';
-
-async function reviewTime(page) {
-  await importText(page, FORTY_MOVES);
-  await page.selectOption('#review-budget', 'depth 10');
-  const t0 = Date.now();
-  await page.click('#review');
-  await waitFor(page, () => document.getElementById('review-status').textContent.startsWith('Reviewed'), null, 600,
-    'the review did not finish');
-  console.log(`review of 81 positions at depth 10 (${await page.evaluate(() => window.zorvaPage.link.mode)} build): ` +
-    `${((Date.now() - t0) / 1000).toFixed(1)} s; ${await page.textContent('#review-summary')}`);
-}
-
 // A picture of each mode, for people (not a test).
 async function shots(page, dir) {
   await page.fill('#tc-minutes', '3');
-  await page.click('#new-game');
+  await pressOn(page, '#new-game');
   const next = random(7);
   for (let i = 0; i < 6; i++) {
     const fen = await page.evaluate(() => window.zorvaPage.play.game.fen());
@@ -528,28 +208,30 @@ async function shots(page, dir) {
     await page.waitForFunction((n) => window.zorvaPage.play.game.history().length >= n || window.zorvaPage.play.over,
       2 * i + 2, { timeout: 60000 });
   }
-  await page.click('#log-box summary');
+  await pressOn(page, '#log-box summary');
   await page.screenshot({ path: path.join(dir, 'play.png'), fullPage: true });
-  await page.click('#mode-analyse');
-  await page.click('#from-game');
-  await page.click('#analyse');
+  await pressOn(page, '#mode-analyse');
+  await pressOn(page, '#from-game');
+  await pressOn(page, '#analyse');
   await page.waitForTimeout(4000);
   await page.screenshot({ path: path.join(dir, 'analyse.png'), fullPage: true });
   await stopSearch(page);
 }
 
+// name: [served with the isolation headers, run(page, env), page options].
 const CASES = {
   'bench-isolated': [true, bench],
   'bench-asyncify': [false, bench],
   'game': [true, game],
+  'game-phone': [true, game, { phone: true }],
   'analysis-isolated': [true, analysis],
   'analysis-asyncify': [false, analysis],
+  'analysis-phone': [true, analysis, { phone: true }],
   'latency-isolated': [true, latency],
   'latency-asyncify': [false, latency],
   'shots': [true, (page) => shots(page, path.resolve(opts.shots))],
-  'review': [true, review],
-  'review-time-isolated': [true, reviewTime],
-  'review-time-asyncify': [false, reviewTime],
+  ...PAGE_CASES,
+  ...REVIEW_CASES,
 };
 
 // ---------------------------------------------------------------- main
@@ -566,13 +248,16 @@ try {
   for (const name of opts.cases) {
     const entry = CASES[name];
     if (!entry) throw new Error('no case ' + name);
-    const [isolated, run] = entry;
+    const [isolated, run, pageOptions = {}] = entry;
     const errors = [];
+    const url = isolated ? server.isolated : server.plain;
+    // Pages a case opens for itself are closed with it.
+    const env = { url, errors, open: async (o) => { const p = await openPage(browser, url, errors, o); env.pages.push(p); return p; }, pages: [] };
     let page = null;
     try {
-      page = await openPage(browser, isolated ? server.isolated : server.plain, errors);
+      page = await env.open(pageOptions);
       await checkBuild(page, isolated);
-      await run(page);
+      await run(page, env);
       check(!errors.length, errors.join('; '));
       passed++;
       console.log(`ok ${name}`);
@@ -588,7 +273,7 @@ try {
         console.log('last engine lines:\n' + tail.slice(-15).map((x) => (x.dir === 'out' ? '> ' : '') + x.text).join('\n'));
       }
     } finally {
-      if (page) await page.close();
+      for (const p of env.pages) await p.context().close().catch(() => {});
     }
   }
 } finally {
