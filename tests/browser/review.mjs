@@ -1,7 +1,7 @@
 // The review and PGN, played as a user would: a game imported, reviewed,
 // read back as PGN. Cases as in page.mjs.
 import { readFileSync } from 'node:fs';
-import { Chess, check, waitFor, press, pressOn, transcript, gameOf, ready } from './harness.mjs';
+import { Chess, check, waitFor, press, pressOn, transcript, gameOf, ready, clickMove } from './harness.mjs';
 
 // A quiet game where Black hangs the queen: 8... Qg4?? 9. hxg4. The engine's
 // own scores (about +0.2 before it, +10 after, at depth 8) make it the one
@@ -49,8 +49,26 @@ async function review(page) {
   await waitFor(page, (m) => window.zorvaPage.state.mode === 'analyse' && window.zorvaPage.state.an.line.moves.join(' ') === m,
     moves.join(' '), 5, 'the imported game is not the analysis line');
 
-  // Cancel: a deep review stopped at once leaves the engine idle.
+  // A deep review ends when Play takes the engine back for the move it owes
+  // (the user's e4 made, the engine's answer cut short by the tab), and that
+  // search is left alone.
+  await pressOn(page, '#mode-play');
+  await page.selectOption('#tc-kind', 'movetime');
+  await page.fill('#tc-seconds', '0.5');
+  await pressOn(page, '#new-game');
+  await clickMove(page, { from: 'e2', to: 'e4' }, 'white');
+  await pressOn(page, '#mode-analyse');
   await page.selectOption('#review-budget', 'depth 14');
+  await pressOn(page, '#review');
+  await waitFor(page, () => window.zorvaPage.state.review.done >= 1, null, 30, 'no progress in the review');
+  await pressOn(page, '#mode-play');
+  await waitFor(page, () => window.zorvaPage.play.game.history().length === 2, null, 20,
+    'no engine move in Play after a review was under way');
+  await pressOn(page, '#mode-analyse');
+  check((await page.textContent('#review-status')).startsWith('Review stopped') && !(await page.isDisabled('#review')),
+    'the review did not end when Play took the engine');
+
+  // ... and at once by Cancel, which stops its search and asks nothing more.
   await pressOn(page, '#review');
   await page.waitForSelector('#review-progress:visible', { timeout: 5000 });
   await waitFor(page, () => window.zorvaPage.state.review.done >= 1, null, 30, 'no progress in the review');
