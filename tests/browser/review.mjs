@@ -157,6 +157,25 @@ async function review(page) {
   const again = await marks(page);
   check(JSON.stringify(again) === JSON.stringify(got), `marks after reload ${JSON.stringify(again)}`);
   check((await page.$$('#eval-graph circle.point')).length === moves.length + 1, 'the graph after reload');
+
+  // A game won in Play from a set-up position: Review the game takes it to
+  // Analyse and reviews it; its PGN has the game's tags, FEN and SetUp.
+  const mateFen = 'k7/8/1K6/8/8/8/8/6Q1 w - - 0 1';
+  await page.fill('#fen', mateFen);
+  await pressOn(page, '#set-fen');
+  await pressOn(page, '#play-from-here');
+  await clickMove(page, { from: 'g1', to: 'g8' }, 'white');
+  await page.waitForSelector('#review-game:visible', { timeout: 5000 });
+  await pressOn(page, '#review-game');
+  await waitFor(page, () => window.zorvaPage.state.mode === 'analyse' &&
+    document.getElementById('review-status').textContent.startsWith('Reviewed'), null, 30, 'Review the game did not review it');
+  check((await page.$$('#eval-graph circle.point')).length === 2, 'the graph of a one-move game');
+  await page.evaluate(() => { document.getElementById('copy-note').textContent = ''; });
+  await pressOn(page, '#copy-pgn');
+  await waitFor(page, () => document.getElementById('copy-note').textContent === 'PGN copied.', null, 5, 'no copy');
+  const won = await page.evaluate(() => navigator.clipboard.readText());
+  for (const want of ['[White "Player"]', '[Result "1-0"]', '[TimeControl "-"]', '[SetUp "1"]', `[FEN "${mateFen}"]`,
+    '{ [%eval #1] } 1. Qg8# 1-0']) check(won.includes(want), `the won game's PGN lacks ${want}:\n${won}`);
 }
 
 // Review time of a 40-move game at depth 10 (a measurement, not a test).
