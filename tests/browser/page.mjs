@@ -208,6 +208,8 @@ async function rows(page) {
     check(count(top.nodes) >= last, `nodes went down over time: ${last} to ${top.nodes}`);
     last = count(top.nodes);
     for (let r = 1; r < table.length; r++) {
+      check(parseInt(table[r - 1].depth, 10) > parseInt(table[r].depth, 10),
+        `depth ${table[r - 1].depth} over depth ${table[r].depth}: not one row per finished depth`);
       check(count(table[r - 1].nodes) >= count(table[r].nodes),
         `nodes go down from depth ${table[r].depth} (${table[r].nodes}) to depth ${table[r - 1].depth} (${table[r - 1].nodes})`);
     }
@@ -224,9 +226,13 @@ async function clock(page) {
     top: Number(document.querySelector('#clock-top').dataset.ms), bottom: Number(document.querySelector('#clock-bottom').dataset.ms),
     running: document.querySelectorAll('.clock.running').length,
   }));
-  await page.waitForTimeout(1500);
-  let c = await ms();
-  check(c.top === 300000 && c.bottom === 300000 && c.running === 0, `the clocks run before the first move: ${JSON.stringify(c)}`);
+  for (const when of ['after loading', 'after New game']) {
+    await page.waitForTimeout(1200);
+    const c = await ms();
+    check(c.top === 300000 && c.bottom === 300000 && c.running === 0, `the clocks run ${when}: ${JSON.stringify(c)}`);
+    await pressOn(page, '#new-game');
+  }
+  let c;
 
   await page.selectOption('#side', 'b');
   await waitFor(page, () => window.zorvaPage.play.game.history().length === 1, null, 30,

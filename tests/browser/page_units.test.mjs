@@ -66,7 +66,7 @@ test('storage record: a broken one changes nothing it cannot check', () => {
   const t = structuredClone(state);
   assert.equal(applyRecord(t, { v: 99, mode: 'analyse' }), false);
   assert.equal(t.mode, 'play');
-  applyRecord(t, { v: 1, play: { line: { startFen: 'not a fen', moves: [] } }, an: { line: { startFen: START_FEN, moves: ['e2e4', 'e2e4', 'd2d4'] } } });
+  applyRecord(t, { v: 1, play: { line: { startFen: 'not a fen', moves: [] } }, an: { line: { startFen: START_FEN, moves: ['e2e4', 'e2e4', 'e7e5'] } } });
   assert.deepEqual(t.play.line.moves, [], 'a bad start position is refused');
   assert.deepEqual(t.an.line.moves, ['e2e4'], 'an illegal move ends the line');
 });
