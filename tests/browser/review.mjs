@@ -1,6 +1,7 @@
 // The review and PGN, played as a user would: a game imported, reviewed,
 // read back as PGN. Cases as in page.mjs.
 import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import { Chess, check, waitFor, press, pressOn, transcript, gameOf, ready, clickMove } from './harness.mjs';
 
 // A quiet game where Black hangs the queen: 8... Qg4?? 9. hxg4. The engine's
@@ -196,10 +197,28 @@ async function reviewTime(page) {
     `${((Date.now() - t0) / 1000).toFixed(1)} s; ${await page.textContent('#review-summary')}`);
 }
 
+// Pictures of a review at desktop and phone size, for people (not a test):
+// the blunder chosen, its better move drawn, the graph under the board.
+async function reviewShots(page, env) {
+  for (const [name, p] of [['review-desktop', page], ['review-phone', await env.open({ phone: true })]]) {
+    await importText(p, BLUNDER_PGN);
+    await p.selectOption('#review-budget', 'depth 10');
+    await pressOn(p, '#review');
+    await waitFor(p, () => document.getElementById('review-status').textContent.startsWith('Reviewed'), null, 60,
+      'the review did not finish');
+    await pressOn(p, `#moves [data-ply="${BLUNDER_PLY}"]`);
+    await p.waitForTimeout(500);
+    await p.evaluate(() => window.scrollTo(0, 0));
+    await p.screenshot({ path: path.join(env.shots, name + '.png') });
+    await p.screenshot({ path: path.join(env.shots, name + '-full.png'), fullPage: true });
+  }
+}
+
 // name: [served with the isolation headers, run, page options].
 export const REVIEW_CASES = {
   review: [true, review],
   'review-phone': [true, review, { phone: true }],
   'review-time-isolated': [true, reviewTime],
   'review-time-asyncify': [false, reviewTime],
+  'review-shots': [true, reviewShots, { width: 1280, height: 800 }],
 };

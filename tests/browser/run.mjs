@@ -252,7 +252,8 @@ try {
     const errors = [];
     const url = isolated ? server.isolated : server.plain;
     // Pages a case opens for itself are closed with it.
-    const env = { url, errors, open: async (o) => { const p = await openPage(browser, url, errors, o); env.pages.push(p); return p; }, pages: [] };
+    const env = { url, errors, open: async (o) => { const p = await openPage(browser, url, errors, o); env.pages.push(p); return p; }, pages: [],
+      shots: path.resolve(opts.shots) };
     let page = null;
     try {
       page = await env.open(pageOptions);

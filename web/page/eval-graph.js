@@ -33,7 +33,9 @@ export function createEvalGraph(svg, onPick) {
     const known = scores.map((s, i) => (s ? [x(i, n), y(expectedAt(s))] : null)).filter(Boolean);
     if (known.length) {
       const line = known.map(([px, py]) => `${px.toFixed(1)},${py.toFixed(1)}`).join(' L');
-      const area = `M${known[0][0].toFixed(1)},${HEIGHT} L${line} L${known.at(-1)[0].toFixed(1)},${HEIGHT} Z`;
+      // The area runs on to both edges at its end points' heights.
+      const [y0, y1] = [known[0][1].toFixed(1), known.at(-1)[1].toFixed(1)];
+      const area = `M0,${HEIGHT} L0,${y0} L${line} L${width()},${y1} L${width()},${HEIGHT} Z`;
       svg.appendChild(el('path', { class: 'white-side', d: area }));
       svg.appendChild(el('path', { class: 'line', d: 'M' + line }));
     }
