@@ -1,10 +1,10 @@
 // Games in and out as PGN: the standard tags, the moves in SAN and, for a
 // reviewed game, each position's score as a [%eval ...] comment.
 import { Chess } from './vendor/chess.js/chess.js';
-import { moveToUci, checkFen } from './uci-text.js';
+import { moveToUci, playUci, checkFen } from './uci-text.js';
+import { START_FEN } from './line.js';
 import { evalText, parseEvalText } from './review-math.js';
 
-const START_FEN = new Chess().fen();
 const ROSTER = { Event: '?', Site: '?', Date: '????.??.??', Round: '-', White: '?', Black: '?', Result: '*' };
 const LINE = 79;
 
@@ -27,7 +27,7 @@ export function timeControlTag(tc) {
 
 const quoted = (v) => '"' + String(v).replace(/\\/g, '\\\\').replace(/"/g, '\\"') + '"';
 
-// The PGN of the game from START_FEN by MOVES (UCI). TAGS: the roster's
+// The PGN of the game from START_FEN by MOVES (UCI, legal). TAGS: the roster's
 // tags and any others; SCORES: White's per position (index 0 the start; see
 // review-math.js), or null.
 export function writePgn({ startFen = START_FEN, moves, tags = {}, scores = null }) {
@@ -48,7 +48,7 @@ export function writePgn({ startFen = START_FEN, moves, tags = {}, scores = null
   for (const uci of moves) {
     const white = game.turn() === 'w';
     const number = game.moveNumber();
-    const move = game.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
+    const move = playUci(game, uci);
     if (white) tokens.push(number + '.');
     else if (!numbered) tokens.push(number + '...');
     tokens.push(move.san);

@@ -52,6 +52,7 @@ export function lineReview(line) {
 // Position INDEX's SCORE and BEST into LINE's moves' data (a game over by the
 // rules needs no score kept).
 export function keepResult(line, index, score, best) {
+  if (index > line.moves.length) return;
   const kept = score && score.kind !== 'end' ? score : null;
   const put = (data, field, value) => {
     if (value) data[field] = value;
@@ -78,7 +79,8 @@ export function startReview() {
   reviewed = { line, moves: [...line.moves] };
   Object.assign(rv, { running: true, done: 0, total: line.moves.length + 1, note: '' });
   const started = performance.now();
-  const budget = $('review-budget').selectedOptions[0].textContent;
+  const option = $('review-budget').selectedOptions[0];
+  const budget = option ? option.textContent : rv.budget;
   run = runReview({
     engine,
     line: { startFen: line.startFen, moves: reviewed.moves },
