@@ -159,6 +159,16 @@ async function review(page) {
   check(JSON.stringify(again) === JSON.stringify(got), `marks after reload ${JSON.stringify(again)}`);
   check((await page.$$('#eval-graph circle.point')).length === moves.length + 1, 'the graph after reload');
 
+  // The PGN written, read back from a file: its [%eval]s give the graph and
+  // the blunder's mark with no review.
+  await page.setInputFiles('#pgn-file', { name: 'game.pgn', mimeType: 'application/x-chess-pgn', buffer: Buffer.from(saved) });
+  await waitFor(page, () => document.getElementById('pgn-message').textContent.startsWith('Imported'), null, 5,
+    'the file was not imported');
+  check((await anState(page)).moves === moves.join(' '), 'the file did not give the game');
+  const fromFile = (await marks(page)).filter((m) => m.cls.includes('blunder')).map((m) => m.ply);
+  check(fromFile.join() === String(BLUNDER_PLY), `blunder marks from the file's evals at ${fromFile}`);
+  check((await page.$$('#eval-graph circle.point')).length === moves.length + 1, 'the graph from the file\'s evals');
+
   // A game won in Play from a set-up position: Review the game takes it to
   // Analyse and reviews it; its PGN has the game's tags, FEN and SetUp.
   const mateFen = 'k7/8/1K6/8/8/8/8/6Q1 w - - 0 1';
