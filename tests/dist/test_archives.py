@@ -40,7 +40,6 @@ DEB_FILES = {
     "arm64": {"usr/games/zorva-arm64", "usr/share/man/man6/zorva-arm64.6.gz"} | DEB_DOCS,
 }
 WEB_FILES = {"README.md", "COPYING", "index.html", "app.js", "engine-link.js", "uci-text.js", "style.css"} | {
-    "pgn.js", "pgn-panel.js", "review.js", "review-math.js", "review-run.js", "eval-graph.js"} | {
     f"engine/{name}" for name in ("client.js", "worker.js", "zorva.js", "zorva.wasm",
                                   "zorva-async.js", "zorva-async.wasm")} | {
     f"vendor/chessground/{name}" for name in ("chessground.min.js", "LICENSE", "chessground.base.css",
