@@ -5,6 +5,7 @@ import { state, changed, current } from './state.js';
 import { newLine, gameAt } from './line.js';
 import { writePgn, readPgn, pgnDate, boardResult, timeControlTag } from './pgn.js';
 import { lineReview, keepResult } from './review.js';
+import { canMate } from './rules.js';
 
 const $ = (id) => document.getElementById(id);
 const pg = state.pgn;
@@ -16,13 +17,14 @@ export function setImportHandler(fn) {
   onImport = fn;
 }
 
-// The game against the engine: its result from how it ended.
+// The game against the engine: its result by the rules or by the flag.
 export function playTags() {
   const p = state.play;
   const engineName = state.engine.name || 'Zorva';
-  let result = boardResult(gameAt(p.line));
-  if (p.flagged) result = /draw/i.test(p.over) ? '1/2-1/2' : p.flagged === 'w' ? '0-1' : '1-0';
-  else if (p.over && result === '*' && /draw/i.test(p.over)) result = '1/2-1/2';
+  const game = gameAt(p.line);
+  let result = boardResult(game);
+  const winner = p.flagged === 'w' ? 'b' : 'w';
+  if (p.flagged) result = !canMate(game, winner) ? '1/2-1/2' : winner === 'w' ? '1-0' : '0-1';
   return {
     Event: 'Casual game', Site: location.href.split('#')[0], Date: pgnDate(new Date()),
     White: p.user === 'w' ? 'Player' : engineName, Black: p.user === 'b' ? 'Player' : engineName,
