@@ -1,8 +1,9 @@
 // The page: wires the modules to the controls and starts it. Each module
 // has one job; all of the state is in state.js.
+// The engine first: its worker starts loading while the rest is set up.
+import * as engine from './engine.js';
 import { state, changed, onChange, current } from './state.js';
 import { START_FEN, newLine, gameAt, playAt } from './line.js';
-import * as engine from './engine.js';
 import { transcript } from './log.js';
 import { board, drawBoard, setMoveHandler } from './board-view.js';
 import { openPromotion, setPromotionHandler, drawPromotion } from './promotion.js';
