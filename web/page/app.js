@@ -8,7 +8,7 @@ import { transcript } from './log.js';
 import { board, drawBoard, setMoveHandler } from './board-view.js';
 import { openPromotion, setPromotionHandler, drawPromotion } from './promotion.js';
 import * as play from './play.js';
-import { analyse, stop, stopAnalysis, drawAnalysis } from './analysis.js';
+import { analyse, stop, stopAnalysis, drawAnalysis, setAnalysisLine } from './analysis.js';
 import { drawMoves, navigationKey } from './move-list.js';
 import { drawEvalBar } from './eval-bar.js';
 import { moveSound, played } from './sounds.js';
@@ -73,13 +73,6 @@ $('takeback').addEventListener('click', play.takeback);
 $('side').addEventListener('change', play.sideChosen);
 
 // ---------------------------------------------------------------- analyse
-function setAnalysisLine(line, ply = line.moves.length) {
-  state.an.line = line;
-  state.an.ply = ply;
-  state.an.fenMessage = { text: '', error: false };
-  changed();
-}
-
 $('from-game').addEventListener('click', () => {
   const p = state.play;
   setAnalysisLine(newLine(p.line.startFen, p.line.moves), p.ply);
