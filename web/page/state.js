@@ -16,8 +16,9 @@
 // - onChange(fn): fn() after every change, with the others' views.
 // - board-view.js setShapes(layer, shapes) draws arrows and circles in a
 //   layer of their own (arrow(uci, brush) makes one); move-list.js
-//   addMoveMark(fn) puts a mark after a move; index.html has #extra-panel for
-//   further panels and #engine-status for the engine link's own messages.
+//   addMoveMark(fn) puts a mark after a move; index.html has #under-board and
+//   #extra-panel for further parts and #engine-status for the engine link's
+//   own messages.
 import { START_FEN, newLine } from './line.js';
 
 export const state = {
