@@ -39,7 +39,10 @@ DEB_FILES = {
     "amd64": {"usr/games/zorva", "usr/games/zorva64", "usr/share/man/man6/zorva64.6.gz"} | DEB_DOCS,
     "arm64": {"usr/games/zorva-arm64", "usr/share/man/man6/zorva-arm64.6.gz"} | DEB_DOCS,
 }
-WEB_FILES = {"README.md", "COPYING", "index.html", "app.js", "engine-link.js", "uci-text.js", "style.css"} | {
+PAGE_MODULES = ("analysis", "app", "board-view", "clock", "engine", "engine-link", "eval-bar", "line", "log",
+                "move-list", "notice", "play", "promotion", "rules", "score", "sounds", "state", "storage",
+                "uci-text", "url-state", "eval-graph", "pgn", "pgn-panel", "review", "review-math", "review-run")
+WEB_FILES = {"README.md", "COPYING", "index.html", "style.css"} | {f"{name}.js" for name in PAGE_MODULES} | {
     f"engine/{name}" for name in ("client.js", "worker.js", "zorva.js", "zorva.wasm",
                                   "zorva-async.js", "zorva-async.wasm")} | {
     f"vendor/chessground/{name}" for name in ("chessground.min.js", "LICENSE", "chessground.base.css",
