@@ -53,7 +53,7 @@ export function applyRecord(s, rec) {
   s.flipped = !!rec.flipped;
   s.sound = rec.sound !== false;
   if (typeof rec.fenText === 'string') s.fenText = rec.fenText;
-  if (typeof rec.reviewBudget === 'string') s.review.budget = rec.reviewBudget;
+  if (/^(depth|movetime) \d+$/.test(rec.reviewBudget)) s.review.budget = rec.reviewBudget;
   const p = rec.play || {};
   const game = lineOf(p.line);
   if (game) {
