@@ -11,7 +11,7 @@ const { encodeUrlState, decodeUrlState } = await load('url-state.js');
 const { recordOf, applyRecord, applyUrl, urlOf } = await load('storage.js');
 const { state } = await load('state.js');
 const { START_FEN, newLine, playAt } = await load('line.js');
-const { canMate, flagResult } = await load('rules.js');
+const { canMate, flagResult, gameEnd } = await load('rules.js');
 const { expectedScore, whiteView } = await load('score.js');
 const { Chess } = await load('vendor/chess.js/chess.js');
 
@@ -102,8 +102,19 @@ test('who can still mate, and what a flag gives', () => {
     ['7k/8/8/8/8/8/8/KQ6 w - - 0 1', 'b', false],
     ['7k/8/8/8/8/8/8/KR6 w - - 0 1', 'w', true],
   ]) assert.equal(canMate(new Chess(fen), color), want, `${color} in ${fen}`);
-  assert.match(flagResult(new Chess('7k/8/8/8/8/8/8/KQ6 w - - 0 1'), 'w'), /draw/);
-  assert.equal(flagResult(new Chess('7k/8/8/8/8/8/8/KQ6 w - - 0 1'), 'b'), 'Black lost on time.');
+  const flag = new Chess('7k/8/8/8/8/8/8/KQ6 w - - 0 1');
+  assert.deepEqual(flagResult(flag, 'w'), { text: "White's time ran out, but Black cannot mate: draw.", result: '1/2-1/2' });
+  assert.deepEqual(flagResult(flag, 'b'), { text: 'Black lost on time.', result: '1-0' });
+});
+
+test('the end of a game and its result', () => {
+  for (const [fen, want] of [
+    ['7k/6Q1/6K1/8/8/8/8/8 b - - 0 1', { text: 'Checkmate: White wins.', result: '1-0' }],
+    ['8/8/8/8/8/6k1/6q1/7K w - - 0 1', { text: 'Checkmate: Black wins.', result: '0-1' }],
+    ['7k/5Q2/6K1/8/8/8/8/8 b - - 0 1', { text: 'Stalemate: draw.', result: '1/2-1/2' }],
+    ['7k/8/6K1/8/8/8/8/6N1 b - - 0 1', { text: 'Draw: insufficient material.', result: '1/2-1/2' }],
+    ['7k/8/6K1/8/8/8/8/6Q1 b - - 0 1', null],
+  ]) assert.deepEqual(gameEnd(new Chess(fen)), want, fen);
 });
 
 test('expected score: even at 0, towards the side ahead, all or nothing for a mate', () => {

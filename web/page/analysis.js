@@ -4,9 +4,10 @@
 // the position shown: another one shown starts a new search, a finished game
 // ends it.
 import { state, changed } from './state.js';
-import { gameAt, positionLine } from './line.js';
+import { gameAt, playAt, positionLine } from './line.js';
 import * as engine from './engine.js';
-import { setShapes, arrow } from './board-view.js';
+import { setShapes, arrow, drawBoard } from './board-view.js';
+import { moveSound } from './sounds.js';
 import { parseInfo, scoreText, countText, pvText, playUci } from './uci-text.js';
 import { whiteView } from './score.js';
 import { Chess } from './vendor/chess.js/chess.js';
@@ -28,6 +29,18 @@ export function setAnalysisLine(line, ply = line.moves.length) {
   an.line = line;
   an.ply = ply;
   an.fenMessage = { text: '', error: false };
+  changed();
+}
+
+// A move on the analysis board, at the ply shown.
+export function analysisMove(uci) {
+  const move = playAt(an.line, an.ply, uci);
+  if (!move) {
+    drawBoard(true);
+    return;
+  }
+  an.ply++;
+  moveSound(move, gameAt(an.line, an.ply).isGameOver());
   changed();
 }
 

@@ -1,17 +1,18 @@
 // The page: wires the modules to the controls and starts it. Each module
 // has one job; all of the state is in state.js.
+
 // The engine first: its worker starts loading while the rest is set up.
 import * as engine from './engine.js';
 import { state, changed, onChange, current } from './state.js';
-import { START_FEN, newLine, gameAt, playAt } from './line.js';
+import { START_FEN, newLine, gameAt } from './line.js';
 import { transcript } from './log.js';
 import { board, drawBoard, setMoveHandler } from './board-view.js';
 import { openPromotion, setPromotionHandler, drawPromotion } from './promotion.js';
 import * as play from './play.js';
-import { analyse, stop, stopAnalysis, drawAnalysis, setAnalysisLine } from './analysis.js';
+import { analyse, stop, stopAnalysis, drawAnalysis, setAnalysisLine, analysisMove } from './analysis.js';
 import { drawMoves, navigationKey } from './move-list.js';
 import { drawEvalBar } from './eval-bar.js';
-import { moveSound, played } from './sounds.js';
+import { played } from './sounds.js';
 import { startClock } from './clock.js';
 import { checkFen } from './uci-text.js';
 import * as storage from './storage.js';
@@ -22,19 +23,8 @@ const $ = (id) => document.getElementById(id);
 
 // ---------------------------------------------------------------- moves on the board
 function userMove(uci) {
-  if (state.mode === 'play') {
-    play.playUserMove(uci);
-    return;
-  }
-  const an = state.an;
-  const move = playAt(an.line, an.ply, uci);
-  if (!move) {
-    drawBoard(true);
-    return;
-  }
-  an.ply++;
-  moveSound(move, gameAt(an.line, an.ply).isGameOver());
-  changed();
+  if (state.mode === 'play') play.playUserMove(uci);
+  else analysisMove(uci);
 }
 
 setMoveHandler((orig, dest) => {

@@ -5,7 +5,6 @@ import { state, changed, current } from './state.js';
 import { newLine, gameAt } from './line.js';
 import { writePgn, readPgn, pgnDate, boardResult, timeControlTag } from './pgn.js';
 import { lineReview, keepResult } from './review.js';
-import { canMate } from './rules.js';
 
 const $ = (id) => document.getElementById(id);
 const pg = state.pgn;
@@ -17,14 +16,12 @@ export function setImportHandler(fn) {
   onImport = fn;
 }
 
-// The game against the engine: its result by the rules or by the flag.
+// The game against the engine, with the result its end gave ('*' while it
+// goes on).
 export function playTags() {
   const p = state.play;
   const engineName = state.engine.name || 'Zorva';
-  const game = gameAt(p.line);
-  let result = boardResult(game);
-  const winner = p.flagged === 'w' ? 'b' : 'w';
-  if (p.flagged) result = !canMate(game, winner) ? '1/2-1/2' : winner === 'w' ? '1-0' : '0-1';
+  const result = p.result || '*';
   return {
     Event: 'Casual game', Site: location.href.split('#')[0], Date: pgnDate(new Date()),
     White: p.user === 'w' ? 'Player' : engineName, Black: p.user === 'b' ? 'Player' : engineName,

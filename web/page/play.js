@@ -67,8 +67,10 @@ export function askEngine() {
   engine.search(positionLine(p.line), goLine(), { onBestmove: engineMove });
 }
 
-function endGame(text) {
-  p.over = text;
+// END: { text, result } (see rules.js); '*' when the game just stopped.
+function endGame(end) {
+  p.over = end.text;
+  p.result = end.result;
   stopClock();
   engine.cancel();
   changed();
@@ -95,7 +97,7 @@ function engineMove(best) {
   if (p.over || side === p.user) return;
   if (!playUci(game, best)) {
     notice('The engine answered "bestmove ' + best + '", not a legal move here; the game is stopped.');
-    endGame('Stopped: the engine gave an illegal move.');
+    endGame({ text: 'Stopped: the engine gave an illegal move.', result: '*' });
     return;
   }
   afterMove(side, playAt(p.line, p.line.moves.length, best));
@@ -126,6 +128,7 @@ export function newGame(line = newLine(START_FEN), user = $('side').value) {
   p.tc = readTimeControl();
   resetClocks();
   p.over = '';
+  p.result = '';
   changed();
   askEngine();
 }
@@ -157,6 +160,7 @@ export function takeback() {
   truncate(p.line, n);
   p.ply = n;
   p.over = '';
+  p.result = '';
   p.flagged = '';
   if (n > p.from) startClock(gameAt(p.line).turn());
   else stopClock();

@@ -1,13 +1,19 @@
 // How a game ends, by the rules, beyond what chess.js says.
 const NAME = { w: 'White', b: 'Black' };
 
+// How the game on GAME ends here: { text, result } with the result as a
+// game record writes it ('1-0', '0-1', '1/2-1/2'), or null while it goes on.
 export function gameEnd(game) {
-  if (game.isCheckmate()) return 'Checkmate: ' + NAME[game.turn() === 'w' ? 'b' : 'w'] + ' wins.';
-  if (game.isStalemate()) return 'Stalemate: draw.';
-  if (game.isThreefoldRepetition()) return 'Draw by threefold repetition.';
-  if (game.isDrawByFiftyMoves()) return 'Draw by the fifty-move rule.';
-  if (game.isInsufficientMaterial()) return 'Draw: insufficient material.';
-  return '';
+  const draw = (text) => ({ text, result: '1/2-1/2' });
+  if (game.isCheckmate()) {
+    const winner = game.turn() === 'w' ? 'b' : 'w';
+    return { text: 'Checkmate: ' + NAME[winner] + ' wins.', result: winner === 'w' ? '1-0' : '0-1' };
+  }
+  if (game.isStalemate()) return draw('Stalemate: draw.');
+  if (game.isThreefoldRepetition()) return draw('Draw by threefold repetition.');
+  if (game.isDrawByFiftyMoves()) return draw('Draw by the fifty-move rule.');
+  if (game.isInsufficientMaterial()) return draw('Draw: insufficient material.');
+  return null;
 }
 
 // Whether COLOR could still mate by some series of legal moves: not with a
@@ -33,6 +39,8 @@ export function canMate(game, color) {
 // SIDE's clock reached zero: a loss, or a draw when the other side cannot mate.
 export function flagResult(game, side) {
   const winner = side === 'w' ? 'b' : 'w';
-  if (!canMate(game, winner)) return NAME[side] + "'s time ran out, but " + NAME[winner] + ' cannot mate: draw.';
-  return NAME[side] + ' lost on time.';
+  if (!canMate(game, winner)) {
+    return { text: NAME[side] + "'s time ran out, but " + NAME[winner] + ' cannot mate: draw.', result: '1/2-1/2' };
+  }
+  return { text: NAME[side] + ' lost on time.', result: winner === 'w' ? '1-0' : '0-1' };
 }

@@ -40,6 +40,7 @@ export const state = {
     running: null,         // the side whose clock runs; none before the first move
     since: 0,
     over: '',              // how the game ended, '' while it goes on
+    result: '',            // then '1-0', '0-1', '1/2-1/2' or '*' (stopped)
     flagged: '',           // the side whose time ran out
   },
   an: {

@@ -39,7 +39,7 @@ export function recordOf(s, now) {
   return {
     v: VERSION,
     mode: s.mode, flipped: s.flipped, sound: s.sound, fenText: s.fenText, reviewBudget: s.review.budget,
-    play: { line: lineRecord(p.line), ply: p.ply, from: p.from, user: p.user, tc: p.tc, left, used, over: p.over, flagged: p.flagged,
+    play: { line: lineRecord(p.line), ply: p.ply, from: p.from, user: p.user, tc: p.tc, left, used, over: p.over, result: p.result, flagged: p.flagged,
             running: !!p.running },
     an: { line: lineRecord(s.an.line), ply: s.an.ply },
   };
@@ -64,6 +64,7 @@ export function applyRecord(s, rec) {
     if (p.tc && typeof p.tc.kind === 'string') s.play.tc = p.tc;
     for (const k of ['left', 'used']) if (p[k] && Number.isFinite(p[k].w) && Number.isFinite(p[k].b)) s.play[k] = p[k];
     s.play.over = typeof p.over === 'string' ? p.over : '';
+    s.play.result = s.play.over && typeof p.result === 'string' ? p.result : '';
     s.play.flagged = p.flagged === 'w' || p.flagged === 'b' ? p.flagged : '';
   }
   const an = lineOf(rec.an && rec.an.line);
@@ -91,6 +92,7 @@ export function applyUrl(s, hash) {
     // Another game than the one kept: its clocks start afresh.
     s.play.user = u.side;
     s.play.over = '';
+    s.play.result = '';
     s.play.flagged = '';
     s.play.used = { w: 0, b: 0 };
     s.play.left = { w: s.play.tc.base || 0, b: s.play.tc.base || 0 };
