@@ -3,7 +3,8 @@
 // [%eval ...] comments both ways.
 import { state, changed, current } from './state.js';
 import { newLine, gameAt } from './line.js';
-import { writePgn, readPgn, pgnDate, boardResult, timeControlTag } from './pgn.js';
+import { writePgn, readPgn, pgnDate, timeControlTag } from './pgn.js';
+import { gameEnd } from './rules.js';
 import { lineReview, keepResult } from './review.js';
 
 const $ = (id) => document.getElementById(id);
@@ -33,7 +34,7 @@ export function playTags() {
 // one taken from Play, else a plain analysis.
 export function lineTags(line) {
   const tags = { ...(line.tags || { Event: 'Analysis', Site: location.href.split('#')[0], Date: pgnDate(new Date()) }) };
-  if (!tags.Result || tags.Result === '*') tags.Result = boardResult(gameAt(line));
+  if (!tags.Result || tags.Result === '*') tags.Result = (gameEnd(gameAt(line)) || { result: '*' }).result;
   return tags;
 }
 

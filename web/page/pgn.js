@@ -13,12 +13,6 @@ export function pgnDate(date) {
   return `${date.getFullYear()}.${two(date.getMonth() + 1)}.${two(date.getDate())}`;
 }
 
-// The game's result by the rules on the board, '*' while it goes on.
-export function boardResult(game) {
-  if (game.isCheckmate()) return game.turn() === 'w' ? '0-1' : '1-0';
-  return game.isDraw() || game.isStalemate() ? '1/2-1/2' : '*';
-}
-
 // The TimeControl tag: seconds + increment for a clock; '-' for a fixed
 // time or depth per move, which the tag cannot say.
 export function timeControlTag(tc) {

@@ -5,15 +5,18 @@ import { Chess } from './vendor/chess.js/chess.js';
 import { parseInfo, playUci } from './uci-text.js';
 import { whiteView } from './score.js';
 import { positionLine } from './line.js';
+import { gameEnd } from './rules.js';
 
 export function budgetGo(budget) {
   return budget.kind === 'depth' ? 'go depth ' + budget.depth : 'go movetime ' + budget.ms;
 }
 
+const RESULT_VALUE = { '1-0': 1, '0-1': 0, '1/2-1/2': 0.5 };
+
 // The score of a position where the game is over by the rules, or null.
 export function endScore(game) {
-  if (game.isCheckmate()) return { kind: 'end', value: game.turn() === 'w' ? 0 : 1 };
-  return game.isGameOver() ? { kind: 'end', value: 0.5 } : null;
+  const end = gameEnd(game);
+  return end ? { kind: 'end', value: RESULT_VALUE[end.result] } : null;
 }
 
 // Reviews the moves of LINE ({ startFen, moves }, UCI) on ENGINE (search,
