@@ -75,10 +75,15 @@ function serve(site) {
   });
 }
 
-async function openPage(browser, url, errors) {
-  const page = await browser.newPage({ viewport: { width: 1100, height: 820 } });
+async function newPage(context, errors) {
+  const page = await context.newPage();
   page.on('pageerror', (e) => errors.push('page error: ' + e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
+  return page;
+}
+
+async function openPage(context, url, errors) {
+  const page = await newPage(context, errors);
   await page.goto(url);
   await waitFor(page, () => document.getElementById('engine-state')?.textContent === 'ready', null, 30,
     'the engine did not answer uci');
@@ -301,7 +306,7 @@ async function game(page) {
     if (!s.yours) {
       if (s.plies === 5 && !quitDone) {
         quitDone = true;
-        await page.evaluate(() => window.zorvaPage.link.engine.send('quit'));
+        await page.evaluate(() => window.zorvaPage.link.sendRaw('quit'));
         await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
       }
       await waitFor(page, (n) => window.zorvaPage.play.game.history().length > n || window.zorvaPage.play.over,
@@ -395,6 +400,94 @@ const CASES = {
   'shots': [true, (page) => shots(page, path.resolve(opts.shots))],
 };
 
+// ---------------------------------------------------------------- engine failures
+// Cases that open their own pages: run(context, pages, errors), every page
+// opened pushed to PAGES (the last one is shown on failure).
+
+// The engine's files cannot be loaded: the link tries a few times, each after
+// a longer pause, then says so and offers Retry, which works once they load.
+async function engineFails(context, pages, errors) {
+  let broken = true;
+  const starts = [];
+  await context.route('**/engine/zorva*.js', (route) => {
+    starts.push(Date.now());
+    return broken ? route.fulfill({ status: 404, body: 'gone' }) : route.continue();
+  });
+  const page = await newPage(context, errors);
+  pages.push(page);
+  const t0 = Date.now();
+  await page.goto(server.isolated);
+  await waitFor(page, () => document.getElementById('engine-state').textContent === 'failed', null, 20,
+    'the link never gave up');
+  const seconds = (Date.now() - t0) / 1000;
+  const given = starts.length;
+  await page.waitForTimeout(1500);
+  console.log(`load failure: ${given} starts in ${seconds.toFixed(1)} s, then ${starts.length - given} more in 1.5 s`);
+  check(starts.length === given, `${starts.length - given} starts after the link gave up`);
+  check(given >= 2 && given <= 8, `${given} starts before the link gave up`);
+  const pauses = starts.slice(1).map((t, i) => t - starts[i]);
+  check(pauses[0] >= 150 && pauses.every((p, i) => i === 0 || p > pauses[i - 1] * 1.5),
+    `the pauses between starts do not grow: ${pauses.join(' ')} ms`);
+  const shown = await page.evaluate(() => ({ box: !document.getElementById('engine-status').hidden,
+    text: document.getElementById('engine-status-text').textContent,
+    retry: !document.getElementById('engine-retry').hidden }));
+  check(shown.box && /could not be started/.test(shown.text) && shown.retry,
+    `no failure message with a Retry button: ${JSON.stringify(shown)}`);
+  // The 404s and the worker's failed loads are what this case makes.
+  errors.splice(0, errors.length, ...errors.filter((e) => !/404|importScripts|failed to load|NetworkError/i.test(e)));
+
+  broken = false;
+  await page.click('#engine-retry');
+  await waitFor(page, () => document.getElementById('engine-state').textContent === 'ready', null, 30,
+    'Retry did not bring the engine up');
+  check(await page.isHidden('#engine-status'), 'the failure message stays after the engine came up');
+  await page.click('#mode-analyse');
+  await page.click('#analyse');
+  await waitReport(page, new Chess().fen(), 3);
+  await stopSearch(page);
+}
+
+// The chosen Hash cannot be allocated (the engine's memory capped at 100 MB,
+// as on a small phone): the link halves it until the table fits and says so.
+async function hashTooBig(context, pages, errors) {
+  const CAP_MB = 100;
+  let starts = 0;
+  await context.route('**/engine/worker.js', async (route) => {
+    starts++;
+    const response = await route.fetch();
+    const cap = `{ const grow = WebAssembly.Memory.prototype.grow;
+      WebAssembly.Memory.prototype.grow = function (pages) {
+        if (this.buffer.byteLength + pages * 65536 > ${CAP_MB} * 1048576) throw new RangeError('capped');
+        return grow.call(this, pages);
+      }; }\n`;
+    await route.fulfill({ response, body: cap + await response.text() });
+  });
+  const page = await openPage(context, server.isolated, errors);
+  pages.push(page);
+  await page.selectOption('#hash', '256');
+  await waitFor(page, () => document.getElementById('engine-status').dataset.kind === 'hash' &&
+    document.getElementById('engine-state').textContent === 'ready', null, 30, 'no Hash step-down');
+  const got = await page.evaluate(() => ({ text: document.getElementById('engine-status-text').textContent,
+    menu: document.getElementById('hash').value, link: window.zorvaPage.link.hashMb }));
+  console.log(`allocation failure: ${starts} starts; "${got.text}"`);
+  check(/256 MB/.test(got.text) && /64 MB/.test(got.text), `the message is "${got.text}"`);
+  check(got.menu === '64' && got.link === 64, `the menu shows ${got.menu}, the link has ${got.link}`);
+  check(starts === 3, `${starts} starts for 16, 256, 128 and 64 MB`);
+  const sent = (await transcript(page)).filter((e) => e.dir === 'out' && e.text.startsWith('setoption name Hash'));
+  check(sent.at(-1).text.endsWith(' 64'), `the last Hash sent is "${sent.at(-1).text}"`);
+  await page.waitForTimeout(1000);
+  check(starts === 3, `the engine was started again (${starts} starts)`);
+  await page.click('#mode-analyse');
+  await page.click('#analyse');
+  await waitReport(page, new Chess().fen(), 4);
+  await stopSearch(page);
+}
+
+const OWN_CASES = {
+  'engine-fails': { serviceWorkers: 'block', run: engineFails },
+  'hash-too-big': { serviceWorkers: 'block', run: hashTooBig },
+};
+
 // ---------------------------------------------------------------- main
 const opts = parseArgs(process.argv.slice(2));
 const server = await serve(path.resolve(opts.site));
@@ -407,15 +500,22 @@ let failed = 0;
 let passed = 0;
 try {
   for (const name of opts.cases) {
-    const entry = CASES[name];
+    const entry = CASES[name] || OWN_CASES[name];
     if (!entry) throw new Error('no case ' + name);
-    const [isolated, run] = entry;
     const errors = [];
-    let page = null;
+    const pages = [];
+    const context = await browser.newContext({ viewport: { width: 1100, height: 820 },
+                                               serviceWorkers: entry.serviceWorkers || 'allow' });
     try {
-      page = await openPage(browser, isolated ? server.isolated : server.plain, errors);
-      await checkBuild(page, isolated);
-      await run(page);
+      if (CASES[name]) {
+        const [isolated, run] = entry;
+        const page = await openPage(context, isolated ? server.isolated : server.plain, errors);
+        pages.push(page);
+        await checkBuild(page, isolated);
+        await run(page);
+      } else {
+        await entry.run(context, pages, errors);
+      }
       check(!errors.length, errors.join('; '));
       passed++;
       console.log(`ok ${name}`);
@@ -423,6 +523,7 @@ try {
       failed++;
       console.log(`FAILED ${name}: ${e.message}`);
       if (errors.length) console.log(errors.join('\n'));
+      const page = pages.filter((p) => !p.isClosed()).at(-1);
       if (page) {
         const shot = path.join(path.resolve(opts.shots), name + '.png');
         await page.screenshot({ path: shot, fullPage: true }).catch(() => {});
@@ -431,7 +532,7 @@ try {
         console.log('last engine lines:\n' + tail.slice(-15).map((x) => (x.dir === 'out' ? '> ' : '') + x.text).join('\n'));
       }
     } finally {
-      if (page) await page.close();
+      await context.close();
     }
   }
 } finally {

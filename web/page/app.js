@@ -1,6 +1,7 @@
 import { Chessground } from './vendor/chessground/chessground.min.js';
 import { Chess, SQUARES } from './vendor/chess.js/chess.js';
 import { createLink } from './engine-link.js';
+import { createEngineStatus } from './engine-status.js';
 import { parseInfo, scoreText, countText, moveToUci, playUci, pvText, checkFen } from './uci-text.js';
 
 const $ = (id) => document.getElementById(id);
@@ -36,7 +37,10 @@ function flushLog() {
 $('log-box').addEventListener('toggle', flushLog);
 
 // ---------------------------------------------------------------- engine
+const engineStatus = createEngineStatus({ retry: () => link.retry() });
 const link = createLink({
+  onFailed: engineStatus.failed,
+  onHashLowered: engineStatus.hashLowered,
   onLine: (text) => {
     transcript.push({ dir: 'in', text, t: performance.now() });
     logLine(text);
@@ -50,12 +54,13 @@ const link = createLink({
     $('engine-mode').textContent = l.mode ? l.mode + ' build' : '';
     $('engine-mode').dataset.mode = l.mode;
     $('engine-state').textContent =
-      { off: 'ended', starting: 'starting', idle: 'ready', searching: 'thinking' }[l.state];
+      { off: 'ended', starting: 'starting', idle: 'ready', searching: 'thinking', failed: 'failed' }[l.state];
+    engineStatus.state(l);
   },
   onExit: (reason) => {
     transcript.push({ dir: 'exit', text: reason, t: performance.now() });
     logLine('(engine ended: ' + reason + ')');
-    notice('The engine ended (' + reason + ') and was started again; the board is kept.');
+    notice('The engine ended (' + reason + '); the board is kept.');
   },
 });
 link.setHash(Number($('hash').value));
