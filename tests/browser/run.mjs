@@ -61,6 +61,15 @@ async function waitFor(page, fn, arg, seconds, what) {
   }
 }
 
+// Waits for the async FN to give true, failing with WHAT.
+async function poll(fn, seconds, what) {
+  const end = Date.now() + seconds * 1000;
+  while (!await fn()) {
+    if (Date.now() > end) throw new Error(`${what} (waited ${seconds} s)`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 // web/serve.py on free ports: { isolated, plain, stop }.
 function serve(site) {
   const child = spawn('python3', [path.join(web, 'serve.py'), site, '--port', '0', '--plain-port', '0', '--quiet'],
@@ -573,7 +582,7 @@ async function newRelease(context, pages, errors) {
     pages.push(page);
     check(await marker(page) === '1', 'the new page came before the old one was let go');
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await waitFor(page, () => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting), null, 30,
+    await poll(() => page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting)), 30,
       'the new release was not installed');
     await page.close();
 
@@ -586,7 +595,7 @@ async function newRelease(context, pages, errors) {
       check(i < 10, 'the old release is still served');
       await page.close();
     }
-    await waitFor(page, () => caches.keys().then((k) => k.length === 1), null, 10, 'the old cache was not deleted');
+    await poll(async () => (await caches(page)).length === 1, 10, 'the old cache was not deleted');
     const after = await caches(page);
     check(after[0] === 'zorva-' + version + '-2', `caches ${after}`);
   } finally {
