@@ -7,16 +7,14 @@
 import { createEngine } from './engine/client.js';
 import { parseBestmove } from './uci-text.js';
 
-export const RETRIES = 4;            // starts after the first, before the link gives up
-export const FIRST_PAUSE_MS = 250;   // doubled at each retry
+const RETRIES = 4;            // starts after the first, before the link gives up
+const FIRST_PAUSE_MS = 250;   // doubled at each retry
 const MIN_HASH_MB = 1;
-
-const STATES = new Set(['off', 'starting', 'idle', 'searching', 'failed']);
 
 export function createLink({ onLine, onSent, onState, onExit, onFailed = () => {}, onHashLowered = () => {} }) {
   let engine = null;
   let mode = '';
-  let state = 'off';
+  let state = 'off';      // off, starting, idle, searching, failed
   let stopSent = false;
   let current = null;     // the running search: { position, go, onInfo, onBestmove, cancelled }
   let next = null;        // the one search waiting for the current one to end
@@ -39,7 +37,6 @@ export function createLink({ onLine, onSent, onState, onExit, onFailed = () => {
   }
 
   function setState(s) {
-    if (!STATES.has(s)) throw new Error('engine-link: no state ' + s);
     state = s;
     onState(link);
   }
