@@ -476,8 +476,15 @@ async function hashTooBig(context, pages, errors) {
   const page = await openPage(context, server.isolated, errors);
   pages.push(page);
   await page.selectOption('#hash', '256');
-  await waitFor(page, () => document.getElementById('engine-status').dataset.kind === 'hash' &&
-    document.getElementById('engine-state').textContent === 'ready', null, 30, 'no Hash step-down');
+  // Settled: an engine that took its last Hash line (readyok after it), and the page showing it.
+  await waitFor(page, () => {
+    const t = window.zorvaPage.transcript;
+    const last = t.findLastIndex((e) => e.dir === 'out' && e.text.startsWith('setoption name Hash'));
+    return t.slice(last).some((e) => e.dir === 'in' && e.text.trim() === 'readyok') &&
+      !t.slice(last).some((e) => e.dir === 'exit') &&
+      document.getElementById('engine-status').dataset.kind === 'hash' &&
+      document.getElementById('engine-state').textContent === 'ready';
+  }, null, 30, 'no Hash step-down the engine took');
   const got = await page.evaluate(() => ({ text: document.getElementById('engine-status-text').textContent,
     menu: document.getElementById('hash').value, link: window.zorvaPage.link.hashMb }));
   console.log(`allocation failure: ${starts} starts; "${got.text}"`);
