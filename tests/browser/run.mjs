@@ -437,7 +437,8 @@ async function engineFails(context, pages, errors) {
   check(starts.length === given, `${starts.length - given} starts after the link gave up`);
   check(given >= 2 && given <= 8, `${given} starts before the link gave up`);
   const pauses = starts.slice(1).map((t, i) => t - starts[i]);
-  check(pauses[0] >= 150 && pauses.every((p, i) => i === 0 || p > pauses[i - 1] * 1.5),
+  // Each at least 150 ms longer than the one before: more than a busy machine's jitter.
+  check(pauses[0] >= 150 && pauses.every((p, i) => i === 0 || p >= pauses[i - 1] + 150),
     `the pauses between starts do not grow: ${pauses.join(' ')} ms`);
   const shown = await page.evaluate(() => ({ box: !document.getElementById('engine-status').hidden,
     text: document.getElementById('engine-status-text').textContent,
