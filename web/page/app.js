@@ -193,6 +193,16 @@ if (running) startClock(gameAt(state.play.line).turn());
 changed();
 if (state.mode === 'play') play.askEngine();
 
+// A link pasted into the address bar of the open page.
+window.addEventListener('hashchange', () => {
+  if (location.hash === '#' + storage.urlOf(state)) return;
+  engine.cancel();
+  if (state.mode === 'analyse') stopAnalysis();
+  play.pauseGame();
+  if (storage.applyUrl(state, location.hash) && state.mode === 'play') play.resumeGame();
+  changed();
+});
+
 // For tests and anyone debugging in the console.
 window.zorvaPage = {
   state, transcript, board, sounds: played,

@@ -98,8 +98,8 @@ export function drawMoves() {
   const cur = el.querySelector(`[data-ply="${tab.ply}"]`);
   if (cur) {
     cur.classList.add('current');
-    // Scroll the list only, never the page.
-    const top = cur.offsetTop - el.offsetTop;
+    // Scroll the list only, never the page (the list is the buttons' offset parent).
+    const top = cur.offsetTop;
     if (top < el.scrollTop) el.scrollTop = top;
     else if (top + cur.offsetHeight > el.scrollTop + el.clientHeight) el.scrollTop = top + cur.offsetHeight - el.clientHeight;
   } else if (tab.ply === 0) el.scrollTop = 0;
