@@ -10,7 +10,7 @@ import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import {
   chromium, Chess, check, waitFor, serve, openPage, pressOn, checkBuild, transcript, checkOneAtATime, gameOf,
-  legal, clickMove, dragMove, random, waitReport, stopSearch,
+  legal, clickMove, dragMove, random, waitReport, stopSearch, ready,
 } from './harness.mjs';
 import { PAGE_CASES } from './page.mjs';
 import { ENGINE_LINK_CASES } from './engine-link.mjs';
@@ -184,9 +184,21 @@ async function game(page) {
   }
 }
 
-// Stop latency: 20 searches of a second or less, each stopped, timed from
+// Load to ready (navigation start to the engine's uciok, over 5 loads) and
+// stop latency (20 searches of a second or less, each stopped), timed from
 // the page's transcript (measurement only).
+const median = (xs) => { const v = [...xs].sort((a, b) => a - b); return (v[(v.length - 1) >> 1] + v[v.length >> 1]) / 2; };
 async function latency(page) {
+  const loads = [];
+  for (let i = 0; i < 9; i++) {
+    await page.reload();
+    await ready(page);
+    const t = await transcript(page);
+    loads.push([t.find((e) => e.text.trim() === 'uciok').t, t.find((e) => e.text === 'uci').t]);
+  }
+  const done = loads.map((l) => l[0]);
+  console.log(`load to ready over ${loads.length}: median ${median(done).toFixed(0)} ms, min ${Math.min(...done).toFixed(0)} ms, ` +
+    `max ${Math.max(...done).toFixed(0)} ms; "uci" written at ${median(loads.map((l) => l[1])).toFixed(0)} ms (median)`);
   await pressOn(page, '#mode-analyse');
   const times = [];
   for (let i = 0; i < 20; i++) {
@@ -195,29 +207,31 @@ async function latency(page) {
     times.push(await stopSearch(page));
   }
   times.sort((a, b) => a - b);
-  console.log(`stop latency over ${times.length}: median ${((times[9] + times[10]) / 2).toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms; all: ${times.map((t) => t.toFixed(0)).join(' ')}`);
+  console.log(`stop latency over ${times.length}: median ${median(times).toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms; all: ${times.map((t) => t.toFixed(0)).join(' ')}`);
 }
 
-// A picture of each mode, for people (not a test).
-async function shots(page, dir) {
-  await page.fill('#tc-minutes', '3');
-  await pressOn(page, '#new-game');
-  const next = random(7);
-  for (let i = 0; i < 6; i++) {
-    const fen = await page.evaluate(() => window.zorvaPage.play.game.fen());
-    const moves = new Chess(fen).moves({ verbose: true });
-    await clickMove(page, moves[next(moves.length)], 'white');
-    await page.waitForFunction((n) => window.zorvaPage.play.game.history().length >= n || window.zorvaPage.play.over,
-      2 * i + 2, { timeout: 60000 });
+// Pictures of Play and Analyse at desktop and phone size, for people (not a test).
+async function shots(page, env, dir) {
+  for (const [size, options] of [['desktop', { width: 1280, height: 800 }], ['phone', { phone: true, width: 360, height: 740 }]]) {
+    const p = await env.open(options);
+    await p.fill('#tc-minutes', '3');
+    await pressOn(p, '#new-game');
+    const next = random(7);
+    for (let i = 0; i < 8; i++) {
+      const fen = await p.evaluate(() => window.zorvaPage.play.game.fen());
+      const moves = new Chess(fen).moves({ verbose: true });
+      await clickMove(p, moves[next(moves.length)], 'white');
+      await p.waitForFunction((n) => window.zorvaPage.play.game.history().length >= n || window.zorvaPage.play.over,
+        2 * i + 2, { timeout: 60000 });
+    }
+    await p.screenshot({ path: path.join(dir, `play-${size}.png`), fullPage: size === 'phone' });
+    await pressOn(p, '#mode-analyse');
+    await pressOn(p, '#from-game');
+    await pressOn(p, '#analyse');
+    await p.waitForTimeout(4000);
+    await p.screenshot({ path: path.join(dir, `analyse-${size}.png`), fullPage: size === 'phone' });
+    await stopSearch(p);
   }
-  await pressOn(page, '#log-box summary');
-  await page.screenshot({ path: path.join(dir, 'play.png'), fullPage: true });
-  await pressOn(page, '#mode-analyse');
-  await pressOn(page, '#from-game');
-  await pressOn(page, '#analyse');
-  await page.waitForTimeout(4000);
-  await page.screenshot({ path: path.join(dir, 'analyse.png'), fullPage: true });
-  await stopSearch(page);
 }
 
 // name: [served with the isolation headers, run(page, env), page options].
@@ -231,7 +245,7 @@ const CASES = {
   'analysis-phone': [true, analysis, { phone: true }],
   'latency-isolated': [true, latency],
   'latency-asyncify': [false, latency],
-  'shots': [true, (page) => shots(page, path.resolve(opts.shots))],
+  'shots': [true, (page, env) => shots(page, env, path.resolve(opts.shots))],
   ...PAGE_CASES,
   // { own(env) }: cases that open their own pages, in contexts of their own.
   ...ENGINE_LINK_CASES,

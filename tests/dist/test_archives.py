@@ -42,9 +42,11 @@ DEB_FILES = {
 }
 # The web .zip: at least these, and every file its service worker keeps for
 # offline use (no more, no fewer) beside the worker itself and the texts.
-WEB_FILES = {"index.html", "app.js", "engine-link.js", "engine-status.js", "uci-text.js", "style.css",
-             "sw.js", "offline.js", "manifest.webmanifest", "icon.svg", "icon-180.png", "icon-192.png",
-             "icon-512.png"} | {
+PAGE_MODULES = ("analysis", "app", "board-view", "clock", "engine", "engine-link", "engine-status", "eval-bar",
+                "line", "log", "move-list", "notice", "offline", "play", "promotion", "rules", "score", "sounds",
+                "state", "storage", "sw", "uci-text", "url-state")
+WEB_FILES = {"README.md", "COPYING", "index.html", "style.css", "manifest.webmanifest", "icon.svg", "icon-180.png",
+             "icon-192.png", "icon-512.png"} | {f"{name}.js" for name in PAGE_MODULES} | {
     f"engine/{name}" for name in ("client.js", "worker.js", "zorva.js", "zorva.wasm",
                                   "zorva-async.js", "zorva-async.wasm")} | {
     f"vendor/chessground/{name}" for name in ("chessground.min.js", "LICENSE", "chessground.base.css",

@@ -23,6 +23,14 @@ function clear() {
   setShapes('analysis', []);
 }
 
+// LINE on the analysis board at PLY (a search of another position ends).
+export function setAnalysisLine(line, ply = line.moves.length) {
+  an.line = line;
+  an.ply = ply;
+  an.fenMessage = { text: '', error: false };
+  changed();
+}
+
 export function analyse() {
   const game = gameAt(an.line, an.ply);
   if (game.isGameOver()) {

@@ -1,13 +1,14 @@
 // The page: wires the modules to the controls and starts it. Each module
 // has one job; all of the state is in state.js.
+// The engine first: its worker starts loading while the rest is set up.
+import * as engine from './engine.js';
 import { state, changed, onChange, current } from './state.js';
 import { START_FEN, newLine, gameAt, playAt } from './line.js';
-import * as engine from './engine.js';
 import { transcript } from './log.js';
 import { board, drawBoard, setMoveHandler } from './board-view.js';
 import { openPromotion, setPromotionHandler, drawPromotion } from './promotion.js';
 import * as play from './play.js';
-import { analyse, stop, stopAnalysis, drawAnalysis } from './analysis.js';
+import { analyse, stop, stopAnalysis, drawAnalysis, setAnalysisLine } from './analysis.js';
 import { drawMoves, navigationKey } from './move-list.js';
 import { drawEvalBar } from './eval-bar.js';
 import { moveSound, played } from './sounds.js';
@@ -73,13 +74,6 @@ $('takeback').addEventListener('click', play.takeback);
 $('side').addEventListener('change', play.sideChosen);
 
 // ---------------------------------------------------------------- analyse
-function setAnalysisLine(line, ply = line.moves.length) {
-  state.an.line = line;
-  state.an.ply = ply;
-  state.an.fenMessage = { text: '', error: false };
-  changed();
-}
-
 $('from-game').addEventListener('click', () => {
   const p = state.play;
   setAnalysisLine(newLine(p.line.startFen, p.line.moves), p.ply);

@@ -2,16 +2,23 @@
 // changed: modules change fields of `state`, then call changed(); every view
 // registered with onChange() is redrawn once, after the current task.
 //
-// For modules that hook in (see also board-view.js setShapes, move-list.js
-// addMoveMark, the #extra-panel element in index.html):
+// For modules that hook in:
 // - state.play.line / state.an.line: the game and the analysis line, each
-//   { startFen, moves: [uci], sans: [san], extra: [{}] } (line.js has the
-//   functions that read and change a line). extra[i] holds per-move data for
-//   move i (the move that leads to ply i + 1): { eval: { kind, value } from
-//   White's side, ... }; it is kept in storage and in nothing else.
-// - state.play.ply / state.an.ply: the ply the board shows (0 = start);
-//   navigation: showPly() in move-list.js.
-// - onChange(fn): fn() after every change.
+//   { startFen, moves: [uci], sans: [san], extra: [{}] } (line.js reads and
+//   changes lines; newLine(fen, moves) makes one). extra[i] holds per-move
+//   data for move i (the move that leads to ply i + 1), kept in storage with
+//   the line: { eval: { kind: 'cp' | 'mate', value } from White's side (the
+//   evaluation bar shows it at that ply when no analysis runs), ... }.
+// - state.play.ply / state.an.ply: the ply the board shows (0 = the start);
+//   showPly(n) in move-list.js moves there in the tab shown.
+// - setAnalysisLine(line, ply) in analysis.js puts a line on the analysis
+//   board; state.mode is the tab ('play' or 'analyse').
+// - onChange(fn): fn() after every change, with the others' views.
+// - board-view.js setShapes(layer, shapes) draws arrows and circles in a
+//   layer of their own (arrow(uci, brush) makes one); move-list.js
+//   addMoveMark(fn) puts a mark after a move; index.html has #under-board and
+//   #extra-panel for further parts and #engine-status for the engine link's
+//   own messages.
 import { START_FEN, newLine } from './line.js';
 
 export const state = {

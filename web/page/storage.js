@@ -57,7 +57,7 @@ export function applyRecord(s, rec) {
   if (game) {
     s.play.line = game;
     s.play.ply = clampPly(p.ply, game);
-    s.play.from = clampPly(p.from, game) === game.moves.length && p.from !== game.moves.length ? 0 : clampPly(p.from, game);
+    s.play.from = Number.isInteger(p.from) && p.from >= 0 && p.from <= game.moves.length ? p.from : 0;
     if (p.user === 'w' || p.user === 'b') s.play.user = p.user;
     if (p.tc && typeof p.tc.kind === 'string') s.play.tc = p.tc;
     for (const k of ['left', 'used']) if (p[k] && Number.isFinite(p[k].w) && Number.isFinite(p[k].b)) s.play[k] = p[k];
