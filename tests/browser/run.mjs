@@ -2,7 +2,8 @@
 // system, driven by playwright-core, the site served by web/serve.py.
 //   node run.mjs --site DIR [--shots DIR] CASE...
 // Cases: bench-isolated bench-asyncify game game-phone analysis-isolated
-// analysis-asyncify analysis-phone, the page's own in page.mjs (and "latency",
+// analysis-asyncify analysis-phone, the page's own in page.mjs, the engine's
+// failures in engine-link.mjs, the offline copy in offline.mjs (and "latency",
 // a measurement, not a test). A failing case leaves a
 // screenshot CASE.png in the shots folder.
 import { mkdirSync } from 'node:fs';
@@ -12,6 +13,8 @@ import {
   legal, clickMove, dragMove, random, waitReport, stopSearch, ready,
 } from './harness.mjs';
 import { PAGE_CASES } from './page.mjs';
+import { ENGINE_LINK_CASES } from './engine-link.mjs';
+import { OFFLINE_CASES } from './offline.mjs';
 
 const BENCH_POSITIONS = [
   'position startpos',
@@ -134,7 +137,7 @@ async function game(page) {
     if (!s.yours) {
       if (s.plies === 5 && !quitDone) {
         quitDone = true;
-        await page.evaluate(() => window.zorvaPage.link.engine.send('quit'));
+        await page.evaluate(() => window.zorvaPage.link.sendRaw('quit'));
         await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
       }
       await waitFor(page, (n) => window.zorvaPage.play.game.history().length > n || window.zorvaPage.play.over,
@@ -244,6 +247,9 @@ const CASES = {
   'latency-asyncify': [false, latency],
   'shots': [true, (page, env) => shots(page, env, path.resolve(opts.shots))],
   ...PAGE_CASES,
+  // { own(env) }: cases that open their own pages, in contexts of their own.
+  ...ENGINE_LINK_CASES,
+  ...OFFLINE_CASES,
 };
 
 // ---------------------------------------------------------------- main
@@ -260,16 +266,20 @@ try {
   for (const name of opts.cases) {
     const entry = CASES[name];
     if (!entry) throw new Error('no case ' + name);
-    const [isolated, run, pageOptions = {}] = entry;
+    const [isolated, run, pageOptions = {}] = entry.own ? [] : entry;
     const errors = [];
     const url = isolated ? server.isolated : server.plain;
     // Pages a case opens for itself are closed with it.
     const env = { url, errors, open: async (o) => { const p = await openPage(browser, url, errors, o); env.pages.push(p); return p; }, pages: [] };
     let page = null;
     try {
-      page = await env.open(pageOptions);
-      await checkBuild(page, isolated);
-      await run(page, env);
+      if (entry.own) {
+        await entry.own({ browser, server, site: path.resolve(opts.site), errors, pages: env.pages });
+      } else {
+        page = await env.open(pageOptions);
+        await checkBuild(page, isolated);
+        await run(page, env);
+      }
       check(!errors.length, errors.join('; '));
       passed++;
       console.log(`ok ${name}`);
@@ -277,6 +287,7 @@ try {
       failed++;
       console.log(`FAILED ${name}: ${e.message}`);
       if (errors.length) console.log(errors.join('\n'));
+      page ||= env.pages.filter((p) => !p.isClosed()).at(-1);
       if (page) {
         const shot = path.join(path.resolve(opts.shots), name + '.png');
         await page.screenshot({ path: shot, fullPage: true }).catch(() => {});

@@ -16,6 +16,7 @@ import { played } from './sounds.js';
 import { startClock } from './clock.js';
 import { checkFen } from './uci-text.js';
 import * as storage from './storage.js';
+import { drawEngineStatus } from './engine-status.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -155,6 +156,7 @@ document.addEventListener('keydown', (e) => {
 
 // ---------------------------------------------------------------- start
 onChange(engine.drawEngine);
+onChange(drawEngineStatus);
 onChange(drawBoard);
 onChange(drawPromotion);
 onChange(play.drawPlay);

@@ -54,7 +54,11 @@ export const state = {
     eval: null,            // the last score from White's side, for searchFen
     fenMessage: { text: '', error: false },
   },
-  engine: { name: '', mode: '', state: 'off', hashMb: 16, hashNote: '' },
+  engine: {
+    name: '', mode: '', state: 'off', hashMb: 16, hashNote: '',
+    failure: '',           // why the link gave up starting the engine, '' while it has not
+    lowered: null,         // { from, to }: the Hash sizes asked and in use after an allocation failure
+  },
 };
 
 const views = [];
