@@ -224,6 +224,7 @@ async function shots(page, env, dir) {
       await p.waitForFunction((n) => window.zorvaPage.play.game.history().length >= n || window.zorvaPage.play.over,
         2 * i + 2, { timeout: 60000 });
     }
+    await p.waitForTimeout(500);   // the last move's animation
     await p.screenshot({ path: path.join(dir, `play-${size}.png`), fullPage: size === 'phone' });
     await pressOn(p, '#mode-analyse');
     await pressOn(p, '#from-game');
