@@ -6,10 +6,25 @@ DIST_DIR ?= dist
 # unless JOBS=N says otherwise. Exported for the tools the builds start.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export JOBS
+# The release's version and time (scripts/version.sh), the same for every file
+# the release steps write; SOURCE_DATE_EPOCH set outside wins.
+ZORVA_VERSION := $(shell sh scripts/version.sh)
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(shell sh scripts/version.sh --time)
+endif
+export ZORVA_VERSION SOURCE_DATE_EPOCH
 
 .PHONY: build test run serve fuzz deps clean dist package test-dist $(PRESETS:%=configure-%) $(PRESETS:%=build-%) $(PRESETS:%=test-%)
 
 build: $(PRESETS:%=build-%)
+
+# The page's npm packages, which the wasm build lays out: installed by
+# scripts/install-deps.sh, again whenever the lock file changes.
+web/node_modules/.installed-lock.json: web/package-lock.json
+	bash scripts/install-deps.sh
+	@touch $@
+
+configure-wasm: web/node_modules/.installed-lock.json
 
 $(PRESETS:%=configure-%): configure-%:
 	cmake --preset $*
@@ -53,8 +68,8 @@ serve: deps
 	python3 web/serve.py build/wasm/site --port $(SERVE_PORT) --plain-port $(SERVE_PLAIN_PORT)
 
 # Release packages from the linux32, linux64, arm64, win64 and wasm trees: the
-# Linux .tar.gz, the Windows .zip, the amd64 and arm64 .deb, the web .zip and
-# SHA256SUMS.
+# Linux .tar.gz, the Windows .zip, the i386, amd64 and arm64 .deb, the web .zip,
+# the npm package and SHA256SUMS.
 dist: deps
 	@$(MAKE) --no-print-directory build-linux32 build-linux64 build-arm64 build-win64 build-wasm
 	@$(MAKE) --no-print-directory package
@@ -63,16 +78,19 @@ dist: deps
 package:
 	mkdir -p $(DIST_DIR)
 	rm -f $(DIST_DIR)/zorva[-_]* $(DIST_DIR)/SHA256SUMS
-	cpack --config build/linux32/CPackConfig.cmake -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(DIST_DIR))
-	cpack --config build/linux32/CPackConfig.cmake -G DEB -D CPACK_ZORVA_DEB_ARCH=arm64 \
-	      -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(DIST_DIR))
+	python3 packaging/pack.py --dist $(DIST_DIR)
 	python3 web/pack_site.py build/wasm/site . $(DIST_DIR)
-	cd $(DIST_DIR) && sha256sum zorva-*.tar.gz zorva-*.zip zorva_*.deb > SHA256SUMS
+	python3 web/npm/pack.py build/wasm/site/engine . $(DIST_DIR)
+	cd $(DIST_DIR) && LC_ALL=C sha256sum zorva[-_]* > SHA256SUMS
 
-# Unpacks the packages and runs every engine from them (make test does this
-# in build/dist-test).
+# Unpacks the packages and runs every engine from them, then packs again to
+# compare (make test does this in build/dist-test).
 test-dist: package
 	python3 tests/dist/test_archives.py --dist $(DIST_DIR) --wineprefix build/win64/wineprefix
+	@# Packed again, later, the same trees give the same bytes: every time in them is the
+	@# commit's (scripts/check-reproducible.sh checks whole builds in two clones).
+	@$(MAKE) --no-print-directory package DIST_DIR=$(DIST_DIR)-again >/dev/null
+	diff -r --brief $(DIST_DIR) $(DIST_DIR)-again
 
 # Long fuzzing: FUZZ_SECONDS=N (default 600) each, or FUZZ_RUNS=N / FUZZ_SESSIONS=N;
 # FUZZ_SEED picks the random sequences (default: the time). See the README.

@@ -1,13 +1,12 @@
-# Install rules and release packages.
+# Install rules and the layouts of the release packages.
 #
 # cmake --install: the programs in bin/, the texts and COPYING in share/doc/zorva/.
-# make dist: CPack packs the linux32, linux64, arm64 and win64 trees into
-# release archives and the amd64 and arm64 Debian packages
-# (cmake/cpack-project.cmake picks the trees and components of each). Their layouts come from components that a plain
-# install leaves out:
+# make package: packaging/pack.py installs these components of the built trees
+# (a plain install leaves them out) and packs them:
 #   dist-engine, dist-extras  the archives: everything flat in one folder
-#   deb-engine, deb-extras    /usr/games, the manual pages, the texts,
-#                             copyright, changelog.gz, the lintian override
+#   deb                       one Debian package per tree: /usr/games, the
+#                             program's manual page, the texts, the lintian
+#                             override; the packer adds copyright and changelog
 
 set(zorva_texts ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/GUI-USERS.txt
     ${PROJECT_SOURCE_DIR}/COPYING)
@@ -50,10 +49,19 @@ if(WIN32)
           COMPONENT dist-extras EXCLUDE_FROM_ALL)
 endif()
 
-if(NOT WIN32)
-  zorva_install_shipped(games deb-engine zorva_engine)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
+  # The Linux programs link the GNU C Library statically: the archive carries
+  # its licence (the packer adds where its sources are).
+  set(zorva_lgpl /usr/share/common-licenses/LGPL-2.1)
+  if(NOT EXISTS ${zorva_lgpl})
+    message(FATAL_ERROR "no LGPL-2.1 text at ${zorva_lgpl}")
+  endif()
+  install(FILES ${zorva_lgpl} DESTINATION . RENAME LGPL-2.1.txt
+          COMPONENT dist-extras EXCLUDE_FROM_ALL)
 
-  # Debian wants manual pages and the changelog compressed, reproducibly.
+  zorva_install_shipped(games deb zorva_engine)
+
+  # Debian wants manual pages and texts over 4 KB compressed, reproducibly.
   set(zorva_deb_dir ${PROJECT_BINARY_DIR}/deb)
   function(zorva_gzip source output)
     add_custom_command(OUTPUT ${zorva_deb_dir}/${output}
@@ -62,55 +70,44 @@ if(NOT WIN32)
       DEPENDS ${source} VERBATIM)
     set(zorva_deb_files ${zorva_deb_files} ${zorva_deb_dir}/${output} PARENT_SCOPE)
   endfunction()
-  zorva_gzip(${PROJECT_SOURCE_DIR}/docs/zorva.6 zorva.6.gz)
-  zorva_gzip(${PROJECT_SOURCE_DIR}/CHANGELOG changelog.gz)
-  # Every program but zorva has a page that points to zorva's; it comes with
-  # the program, from the tree that builds it.
-  set(zorva_own_page ${PROJECT_SOURCE_DIR}/docs/${ZORVA_ENGINE_NAME}.6)
-  if(NOT ZORVA_ENGINE_NAME STREQUAL "zorva" AND EXISTS ${zorva_own_page})
-    zorva_gzip(${zorva_own_page} ${ZORVA_ENGINE_NAME}.6.gz)
-    install(FILES ${zorva_deb_dir}/${ZORVA_ENGINE_NAME}.6.gz
-            DESTINATION share/man/man6 COMPONENT deb-engine EXCLUDE_FROM_ALL)
+
+  # Each package's page is about its own program.
+  string(TOUPPER ${ZORVA_ENGINE_NAME} zorva_page_title)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(zorva_page_platform "for 64-bit ARM Linux")
+    set(zorva_override static-pie)
+  elseif(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(zorva_page_platform "for 32-bit x86 Linux")
+    set(zorva_override static)
+  else()
+    set(zorva_page_platform "for x86-64 Linux")
+    set(zorva_override static)
   endif()
+  configure_file(${PROJECT_SOURCE_DIR}/docs/zorva.6.in ${zorva_deb_dir}/${ZORVA_ENGINE_NAME}.6 @ONLY)
+  zorva_gzip(${zorva_deb_dir}/${ZORVA_ENGINE_NAME}.6 ${ZORVA_ENGINE_NAME}.6.gz)
+  zorva_gzip(${PROJECT_SOURCE_DIR}/README.md README.md.gz)
   add_custom_target(zorva_deb_files ALL DEPENDS ${zorva_deb_files})
 
-  install(FILES ${zorva_texts} ${zorva_deb_dir}/changelog.gz
-                ${PROJECT_SOURCE_DIR}/packaging/deb/copyright
-          DESTINATION share/doc/zorva COMPONENT deb-extras EXCLUDE_FROM_ALL)
-  install(FILES ${zorva_deb_dir}/zorva.6.gz
-          DESTINATION share/man/man6 COMPONENT deb-extras EXCLUDE_FROM_ALL)
-  # The tree that packs the extras decides the package: linux32 amd64, arm64 arm64.
-  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-    set(zorva_deb_arch arm64)
-  else()
-    set(zorva_deb_arch amd64)
+  install(FILES ${zorva_deb_dir}/${ZORVA_ENGINE_NAME}.6.gz
+          DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${zorva_deb_dir}/README.md.gz ${PROJECT_SOURCE_DIR}/docs/GUI-USERS.txt
+          DESTINATION share/doc/zorva COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/deb/${zorva_override}.lintian-overrides
+          DESTINATION share/lintian/overrides RENAME zorva COMPONENT deb EXCLUDE_FROM_ALL)
+
+  # The static libraries the programs take in, as this compiler finds them: the
+  # packer names their Debian source packages (Built-Using, the notices).
+  set(zorva_arch_flags ${CMAKE_CXX_FLAGS})
+  separate_arguments(zorva_arch_flags)
+  if(CMAKE_CXX_COMPILER_TARGET)
+    list(APPEND zorva_arch_flags --target=${CMAKE_CXX_COMPILER_TARGET})
   endif()
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/deb/${zorva_deb_arch}.lintian-overrides
-          DESTINATION share/lintian/overrides RENAME zorva COMPONENT deb-extras EXCLUDE_FROM_ALL)
+  set(zorva_linked "")
+  foreach(library libc.a libstdc++.a libgcc.a)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${zorva_arch_flags} -print-file-name=${library}
+                    OUTPUT_VARIABLE zorva_library OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(REAL_PATH ${zorva_library} zorva_library)
+    string(APPEND zorva_linked "${zorva_library}\n")
+  endforeach()
+  file(WRITE ${zorva_deb_dir}/linked-libraries ${zorva_linked})
 endif()
-
-set(CPACK_PACKAGE_NAME zorva)
-set(CPACK_PACKAGE_VENDOR Zorva)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "UCI chess engine")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR TGZ ZIP DEB)
-set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/cpack)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-project.cmake)
-set(CPACK_ZORVA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-
-# Debian's chess engines live in /usr/games. The programs are static, so the
-# packages depend on nothing; zorva64 makes this one amd64 (the arm64 one is
-# set in cmake/cpack-project.cmake).
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# No project mail host exists: .invalid says so; a distribution puts its own.
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zorva developers <zorva@zorva.invalid>")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Zorva is a single-threaded chess engine for chess GUIs and match runners,
-which talk to it with the UCI protocol. zorva is the 32-bit x86 program,
-zorva64 the faster x86-64 one.")
-
-include(CPack)

@@ -29,6 +29,7 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${TREE} -G ${GENERATOR}
     "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
     -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=${IPO}
     -DZORVA_STATIC=${STATIC}
+    -DZORVA_INCLUDE_ROOTS=${INCLUDE_ROOTS}
     -DZORVA_PGO=OFF -DZORVA_UNIT_TESTS=OFF -DZORVA_PROGRAM_TESTS=OFF)
 run(${CMAKE_COMMAND} --build ${TREE} --target zorva-bench zorva-perft)
 
@@ -56,10 +57,22 @@ if(WINE)
     set(launcher ${WINE})
   endif()
 endif()
+# Each run takes seconds, some more under Wine; one that has not ended after this many
+# (a search or count that never ends) fails the build instead of holding it up for ever.
+set(run_limit 300)
 foreach(job "zorva-bench" "zorva-perft;5" "zorva-perft;4;${kiwipete}")
   list(POP_FRONT job program)
-  run(${launcher} ${TREE}/${program}${EXE_SUFFIX} ${job} INPUT_FILE /dev/null
-      OUTPUT_FILE ${DATA}/work/output WORKING_DIRECTORY ${DATA}/work)
+  list(JOIN job " " what)
+  set(what "${program} ${what}")
+  execute_process(COMMAND ${launcher} ${TREE}/${program}${EXE_SUFFIX} ${job} INPUT_FILE /dev/null
+                  OUTPUT_FILE ${DATA}/work/output WORKING_DIRECTORY ${DATA}/work
+                  TIMEOUT ${run_limit} RESULT_VARIABLE status)
+  if(status MATCHES "timeout")
+    message(FATAL_ERROR "pgo-train: ${what} has not ended after ${run_limit} s, and "
+                        "takes seconds: does a search or count of the instrumented build never end?")
+  elseif(NOT status EQUAL 0)
+    message(FATAL_ERROR "pgo-train: failed (${status}): ${what}")
+  endif()
 endforeach()
 if(WINE)
   # No server left running after the build (waited for, not killed: tests may share it).

@@ -4,14 +4,14 @@
 # The build first makes a training tree, pgo-train/, with this build's own
 # compiler and flags plus instrumentation, builds zorva-bench and zorva-perft
 # there and runs them (cmake/pgo-train.cmake; the Windows ones under Wine, in the
-# build's prefix); the engine core and the tools of
+# build's prefix); the engine libraries and the tools of
 # the build proper are then compiled with that profile. The runs search and
 # count to fixed depths with fixed keys, so the profile, and with it the
 # program, is the same from one build to the next. (A few counts in the
 # reports follow the clock, such as the digits of the node rate; they are cold
 # and move no byte of the programs, even with the runs ten times slower under
 # valgrind.) Any change to the sources reruns the training and recompiles the
-# core.
+# libraries.
 option(ZORVA_PGO "Optimise with a profile of the benchmark and perft runs (gcc)" OFF)
 
 # zorva_use_profile(TARGET...): compiles the targets with the profile.
@@ -55,7 +55,7 @@ if(ZORVA_PGO)
   set(zorva_pgo_stamp ${zorva_pgo_data}/trained)
   file(GLOB_RECURSE zorva_pgo_inputs CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/board/* ${PROJECT_SOURCE_DIR}/eval/* ${PROJECT_SOURCE_DIR}/search/*
-       ${PROJECT_SOURCE_DIR}/hash/* ${PROJECT_SOURCE_DIR}/uci/* ${PROJECT_SOURCE_DIR}/diag/*
+       ${PROJECT_SOURCE_DIR}/hash/* ${PROJECT_SOURCE_DIR}/input/* ${PROJECT_SOURCE_DIR}/uci/* ${PROJECT_SOURCE_DIR}/diag/*
        ${PROJECT_SOURCE_DIR}/cmake/*)
   list(APPEND zorva_pgo_inputs ${PROJECT_SOURCE_DIR}/CMakeLists.txt
        ${PROJECT_SOURCE_DIR}/tools/bench.cpp ${PROJECT_SOURCE_DIR}/tools/perft.cpp)
@@ -63,6 +63,7 @@ if(ZORVA_PGO)
     COMMAND ${CMAKE_COMMAND}
             -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
             -DTREE=${PROJECT_BINARY_DIR}/pgo-train
+            -DINCLUDE_ROOTS=${ZORVA_INCLUDE_ROOTS}
             -DDATA=${zorva_pgo_data}
             -DSTAMP=${zorva_pgo_stamp}
             -DGENERATOR=${CMAKE_GENERATOR}

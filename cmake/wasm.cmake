@@ -3,7 +3,7 @@
 # served with cross-origin isolation); zorva-async.js takes posted lines and yields to the
 # worker's event loop at each input poll (Asyncify). build/wasm/ holds the engine folder as a
 # site serves it: both builds, web/engine's worker and client.
-set(zorva_wasm_input_library ${PROJECT_SOURCE_DIR}/uci/input_source_wasm.js)
+set(zorva_wasm_input_library ${PROJECT_SOURCE_DIR}/input/input_source_wasm.js)
 set(zorva_wasm_module_options
   -sMODULARIZE=1 -sEXPORT_NAME=ZorvaEngine -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,worker,node
@@ -25,7 +25,7 @@ set(zorva_asyncify_path
 list(JOIN zorva_asyncify_path "','" zorva_asyncify_only)
 add_executable(zorva_engine_asyncify ${PROJECT_SOURCE_DIR}/uci/main.cpp)
 target_compile_options(zorva_engine_asyncify PRIVATE ${zorva_warnings})
-target_link_libraries(zorva_engine_asyncify PRIVATE zorva_core)
+target_link_libraries(zorva_engine_asyncify PRIVATE zorva_uci zorva_input)
 target_link_options(zorva_engine_asyncify PRIVATE ${zorva_wasm_module_options}
   -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['zorva_input_available','zorva_read_input']"
   "-sASYNCIFY_ONLY=['${zorva_asyncify_only}']" -sASYNCIFY_STACK_SIZE=65536)
@@ -36,7 +36,7 @@ foreach(file worker.js client.js)
   configure_file(${PROJECT_SOURCE_DIR}/web/engine/${file} ${PROJECT_BINARY_DIR}/${file} COPYONLY)
 endforeach()
 
-# The tools read no input (the core still names the input calls); under node they run as
+# The tools read no input (the libraries still name the input calls); under node they run as
 # plain programs.
 foreach(tool zorva-bench zorva-perft)
   target_link_options(${tool} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node

@@ -10,10 +10,10 @@
 #include "board/bitboard.h"
 #include "fuzz/support.h"
 #include "hash/hash.h"
+#include "input/text.h"
 #include "uci/command_loop.h"
 #include "uci/fen.h"
 #include "uci/go.h"
-#include "uci/text.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   capture_stdout();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 static_assert(sizeof(Hash_Entry) == 24, "the sizing rule counts 24 bytes per entry");
 
@@ -14,15 +13,16 @@ namespace {
 const char NOTHING_TO_FREE[] = "\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC\x20\xED\xE5\xF7\xE5\xE3\xEE\x20" "\n";
 const char NO_MEMORY[] = "\xEF\xE0\xEC\xFF\xF2\xE8\x20\xED\xE5\xF2\x20" "\n";
 
-[[noreturn]] void fatal(const char* line) {
-  fwrite(line, 1, strlen(line), stdout);
-  fflush(stdout);
-  exit(1);
-}
-
 inline uint32_t check_value(U64 key) { return static_cast<uint32_t>(key >> 32); }
 
 }  // namespace
+
+void end_program(const char* line) {
+  fputs(line, stdout);
+  fflush(stdout);
+  hash_table.free_hash();
+  exit(1);
+}
 
 uint32_t hash_entry_count(uint16_t megabytes) {
   uint32_t m = megabytes;
@@ -40,12 +40,12 @@ void Hash::allocate_hash(uint16_t megabytes) {
   free_hash();
   uint32_t count = hash_entry_count(megabytes);
   p_hash_moves = static_cast<Hash_Entry*>(calloc(count, sizeof(Hash_Entry)));
-  if (p_hash_moves == NULL) fatal(NO_MEMORY);
+  if (p_hash_moves == NULL) end_program(NO_MEMORY);
   index_mask = count - 1;
 }
 
 void Hash::resize_hash(uint16_t megabytes) {
-  if (p_hash_moves == NULL) fatal(NOTHING_TO_FREE);
+  if (p_hash_moves == NULL) end_program(NOTHING_TO_FREE);
   allocate_hash(megabytes);
 }
 
@@ -70,7 +70,7 @@ void Hash::new_game() {
 void Hash::new_search() { age = age < LAST_AGE ? age + 1 : 1; }
 
 Hash_Entry& Hash::slot_of(U64 key, const char* missing_table) {
-  if (p_hash_moves == NULL) fatal(missing_table);
+  if (p_hash_moves == NULL) end_program(missing_table);
   return p_hash_moves[key & index_mask];
 }
 

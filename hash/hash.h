@@ -82,3 +82,7 @@ class Hash {
 uint32_t hash_entry_count(uint16_t megabytes);
 
 extern Hash hash_table;
+
+// The one way out besides the end of input: writes `line`, frees the table and ends the
+// program with status 1 (quit, an unusable go line, the table's fatal errors).
+[[noreturn]] void end_program(const char* line);

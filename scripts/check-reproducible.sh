@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# Builds one commit (default HEAD) twice, in two unrelated directories, with
-# the linux32, linux64, arm64 and win64 presets, and compares the shipped programs
-# byte for byte. Exit status 0 when every program is identical.
+# Clones one commit (default HEAD) twice, into two unrelated directories, runs
+# `make dist` in each and compares what ships byte for byte: every release
+# file in dist/ and SHA256SUMS. Exit status 0 when all are identical.
+# Uncommitted changes are not in the clones.
 #   scripts/check-reproducible.sh [COMMIT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rev=${1:-HEAD}
-presets=(linux32 linux64 arm64 win64)
-programs=(zorva zorva64 zorva-arm64 zorva-perft zorva-bench zorva64.exe zorva-perft.exe zorva-bench.exe
-          zorva-launch.exe)
+rev=$(git rev-parse --verify "${1:-HEAD}^{commit}")
 jobs=${JOBS:-$(nproc)}
-export CMAKE_BUILD_PARALLEL_LEVEL=$jobs  # the profile training's too
+start=$(date +%s)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,31 +17,39 @@ trap 'rm -rf "$work"' EXIT
 trees=("$work/a/zorva" "$work/second-checkout/of/the/same/commit")
 
 for tree in "${trees[@]}"; do
-  mkdir -p "$tree"
-  git archive "$rev" | tar -x -C "$tree"
-  for p in "${presets[@]}"; do
-    echo "=== $tree: $p"
-    (cd "$tree" && cmake --preset "$p" -DZORVA_UNIT_TESTS=OFF >/dev/null &&
-       cmake --build "build/$p" -j"$jobs" >/dev/null)
-  done
+  echo "=== $tree: make dist"
+  # A full clone: the version counts the commits.
+  git clone --quiet --no-checkout "$PWD" "$tree"
+  git -C "$tree" checkout --quiet --detach "$rev"
+  # Nothing from a calling make or shell decides the version or the time.
+  if ! (cd "$tree" && env -u SOURCE_DATE_EPOCH -u ZORVA_VERSION -u MAKEFLAGS -u MAKELEVEL \
+          make dist JOBS="$jobs" </dev/null >"$work/$(basename "$tree").log" 2>&1); then
+    tail -n 30 "$work/$(basename "$tree").log"
+    echo "make dist failed in $tree" >&2
+    exit 1
+  fi
 done
 
+one=${trees[0]}/dist
+two=${trees[1]}/dist
+if [ "$(ls "$one")" != "$(ls "$two")" ]; then
+  echo "DIFFERENT file names:"; diff <(ls "$one") <(ls "$two") || true
+  exit 1
+fi
 status=0
 compared=0
-for p in "${presets[@]}"; do
-  for prog in "${programs[@]}"; do
-    one="${trees[0]}/build/$p/$prog"
-    two="${trees[1]}/build/$p/$prog"
-    [ -f "$one" ] || continue
-    compared=$((compared + 1))
-    if cmp -s "$one" "$two"; then
-      echo "same      $p/$prog"
-    else
-      echo "DIFFERENT $p/$prog"
-      status=1
-    fi
-  done
+for path in "$one"/*; do
+  name=$(basename "$path")
+  compared=$((compared + 1))
+  if cmp -s "$path" "$two/$name"; then
+    echo "same      $name ($(stat -c %s "$path") bytes)"
+  else
+    echo "DIFFERENT $name"
+    status=1
+  fi
 done
-[ "$compared" -gt 0 ] || { echo "no programs built" >&2; exit 1; }
-[ "$status" -eq 0 ] && echo "reproducible: $compared programs of $(git rev-parse --short "$rev") identical"
+[ "$compared" -gt 1 ] || { echo "no release files written" >&2; exit 1; }
+elapsed=$(( $(date +%s) - start ))
+[ "$status" -eq 0 ] &&
+  echo "reproducible: the $compared release files of $(git rev-parse --short "$rev") identical ($elapsed s)"
 exit $status

@@ -59,6 +59,8 @@ have polyglot || [ -x /usr/games/polyglot ] || missing+=(polyglot)
 # The browser tests: Debian's chromium, driven by the playwright-core in web/.
 [ -x /usr/lib/chromium/chromium ] || missing+=(chromium)
 have npm || missing+=(npm)
+# The npm package's test compiles a use of its TypeScript declarations.
+have tsc || missing+=(node-typescript)
 # The archive test checks the .deb with it.
 have lintian || missing+=(lintian)
 # The browser engine's compiler (it brings Debian's node if the machine has none).

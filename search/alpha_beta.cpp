@@ -4,9 +4,9 @@
 #include "board/zobrist.h"
 #include "eval/eval.h"
 #include "hash/hash.h"
+#include "search/input_poll.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "uci/input_poll.h"
 
 namespace {
 

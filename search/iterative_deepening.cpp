@@ -6,9 +6,9 @@
 #include "board/zobrist.h"
 #include "diag/checks.h"
 #include "search/ordering.h"
+#include "search/reports.h"
 #include "search/search.h"
 #include "search/time_policy.h"
-#include "uci/reports.h"
 
 namespace {
 

@@ -45,49 +45,43 @@ typedef int32_t Lanes __attribute__((vector_size(16)));
 typedef int16_t Short_Lanes __attribute__((vector_size(16)));
 typedef uint32_t Move_Lanes __attribute__((vector_size(16)));
 
-}  // namespace
+// The steps of sort_section, for the n entries of a section.
 
-// Not a stable sort in general: only direct exchanges of equal scores are avoided, and the
-// searches' output depends on this exact order. It comes out at once, without the steps'
-// O(n^2) exchanges: step i's running best is a hand that an entry strictly better takes
-// over, passing the old one on. Fed to the hands of steps first, first + 1, ... in turn,
-// each entry walks down a column of hands ordered by score: it passes the hands not below
-// it and takes the first lower one, whose entry passes the rest of its equal run and takes
-// the next lower run's first hand, and so on; the last one carried starts a new hand. So
-// per score the entries form a queue: an arriving entry joins its own score's queue at the
-// back, and each lower score's queue moves its front entry to its back. The column ends as
-// the sorted section: the queues by score, highest first.
-void sort_section(Move_List& list, int first, int end) {
-  if (!VECTOR_ORDER) {
-    for (int i = first; i < end - 1; ++i) sort_step(list, i, end);
-    return;
-  }
-  const int n = end - first;
-  if (n < 2) return;
-  const int32_t* score = list.scores + first;
-  // above: entries scoring higher, where the entry's queue starts in the sorted section.
-  // Counted four scores at a time, the last group padded with the lowest score, which is
-  // higher than none.
+// above[j]: the entries scoring higher than entry j, where its score's queue starts in the
+// sorted section. Counted four scores at a time, the last group padded with the lowest
+// score, which is higher than none.
+inline void count_higher(const int32_t* score, int n, uint8_t (&above)[MOVE_LIST_SIZE]) {
   Lanes value[MOVE_LIST_SIZE / 4];
   const int groups = (n + 3) / 4;
   for (int g = 0; g < groups; ++g)
     for (int l = 0; l < 4; ++l) value[g][l] = 4 * g + l < n ? score[4 * g + l] : INT32_MIN;
-  uint8_t above[MOVE_LIST_SIZE];
   for (int j = 0; j < n; ++j) {
     const Lanes s = Lanes{} + score[j];
     Lanes a = {};
     for (int g = 0; g < groups; ++g) a -= value[g] > s;  // all ones where higher
     above[j] = static_cast<uint8_t>(a[0] + a[1] + a[2] + a[3]);
   }
-  // Each queue is a ring (next[]) with its front and back entry, named by where it starts.
-  // It owes a front-to-back move for each higher arrival since its last own: higher[q]
-  // counts the arrivals scoring above queue q, last[q] its value at the queue's last one.
+}
+
+// The queues, each a ring (next[]) with its front entry and length, named by where it
+// starts; last[q] counts the arrivals above queue q when its own last entry arrived.
+struct Queues {
+  uint8_t length[MOVE_LIST_SIZE], last[MOVE_LIST_SIZE], front[MOVE_LIST_SIZE], next[MOVE_LIST_SIZE];
+};
+
+// Feeds the entries in turn: each joins the back of its queue after the queue has made the
+// front-to-back moves it owes, one for each higher arrival since its last own (higher[q]
+// counts the arrivals scoring above queue q).
+inline void feed_queues(const uint8_t (&above)[MOVE_LIST_SIZE], int n, Queues& queues) {
   const int short_groups = (n + 7) / 8;
   Short_Lanes higher[MOVE_LIST_SIZE / 8];
   for (int g = 0; g < short_groups; ++g) higher[g] = Short_Lanes{};
   const int16_t* higher_at = reinterpret_cast<const int16_t*>(higher);
-  uint8_t length[MOVE_LIST_SIZE], last[MOVE_LIST_SIZE], front[MOVE_LIST_SIZE], back[MOVE_LIST_SIZE],
-      next[MOVE_LIST_SIZE];
+  uint8_t back[MOVE_LIST_SIZE];
+  uint8_t(&length)[MOVE_LIST_SIZE] = queues.length;
+  uint8_t(&last)[MOVE_LIST_SIZE] = queues.last;
+  uint8_t(&front)[MOVE_LIST_SIZE] = queues.front;
+  uint8_t(&next)[MOVE_LIST_SIZE] = queues.next;
   for (int j = 0; j < n; ++j) length[j] = 0;
   for (int j = 0; j < n; ++j) {
     const int q = above[j], m = length[q], b = higher_at[q];
@@ -115,29 +109,65 @@ void sort_section(Move_List& list, int first, int end) {
       index += 8;
     }
   }
-  // After a queue's last arrival come the rest of the entries above it.
-  uint8_t order[MOVE_LIST_SIZE];
-  for (int q = 0; q < n; q += length[q]) {
-    const int m = length[q];
-    int h = front[q];
+}
+
+// order[k]: the entry that ends at index k, the queues read by where they start, each
+// turned on by the moves it owes for the rest of the entries above it, which arrived
+// after its last one.
+inline void read_queues(const Queues& queues, int n, uint8_t (&order)[MOVE_LIST_SIZE]) {
+  for (int q = 0; q < n; q += queues.length[q]) {
+    const int m = queues.length[q];
+    int h = queues.front[q];
     if (m > 1) {
-      for (int r = (q - last[q]) % m; r > 0; --r) h = next[h];
+      for (int r = (q - queues.last[q]) % m; r > 0; --r) h = queues.next[h];
     }
     for (int k = 0; k < m; ++k) {
       order[q + k] = static_cast<uint8_t>(h);
-      h = next[h];
+      h = queues.next[h];
     }
   }
+}
+
+// Moves entry order[k] of the section to index first + k, with its score.
+inline void put_in_order(Move_List& list, int first, int n, const uint8_t (&order)[MOVE_LIST_SIZE]) {
   Move moves[MOVE_LIST_SIZE];
   int32_t scores[MOVE_LIST_SIZE];
   for (int k = 0; k < n; ++k) {
     moves[k] = list.moves[first + k];
-    scores[k] = score[k];
+    scores[k] = list.scores[first + k];
   }
   for (int k = 0; k < n; ++k) {
     list.moves[first + k] = moves[order[k]];
     list.scores[first + k] = scores[order[k]];
   }
+}
+
+}  // namespace
+
+// Not a stable sort in general: only direct exchanges of equal scores are avoided, and the
+// searches' output depends on this exact order. It comes out at once, without the steps'
+// O(n^2) exchanges: step i's running best is a hand that an entry strictly better takes
+// over, passing the old one on. Fed to the hands of steps first, first + 1, ... in turn,
+// each entry walks down a column of hands ordered by score: it passes the hands not below
+// it and takes the first lower one, whose entry passes the rest of its equal run and takes
+// the next lower run's first hand, and so on; the last one carried starts a new hand. So
+// per score the entries form a queue: an arriving entry joins its own score's queue at the
+// back, and each lower score's queue moves its front entry to its back. The column ends as
+// the sorted section: the queues by score, highest first.
+void sort_section(Move_List& list, int first, int end) {
+  if (!VECTOR_ORDER) {
+    for (int i = first; i < end - 1; ++i) sort_step(list, i, end);
+    return;
+  }
+  const int n = end - first;
+  if (n < 2) return;
+  uint8_t above[MOVE_LIST_SIZE];
+  count_higher(list.scores + first, n, above);
+  Queues queues;
+  feed_queues(above, n, queues);
+  uint8_t order[MOVE_LIST_SIZE];
+  read_queues(queues, n, order);
+  put_in_order(list, first, n, order);
 }
 
 // The running best is held in registers; the entry it displaces lands where the next better

@@ -1,4 +1,8 @@
 // Move ordering: killers, history, the exchange sort and the cut-off updates.
+// The contract: every order made here is, ties included, the one the plain procedure gives
+// (sort every section by exchanges, place the killers, bring the hash move to the front),
+// which the unit tests keep written out in tests/unit/reference.cpp and compare with; the
+// searches' output depends on it. The forms here only get there faster.
 #pragma once
 #include <cstdint>
 #include "board/move.h"
@@ -11,7 +15,9 @@ static_assert(KILLER_PLIES >= MAX_PLY, "every alpha-beta ply has its killer pair
 extern Move killer_1[KILLER_PLIES];
 extern Move killer_2[KILLER_PLIES];
 
-// Orders entries [first, end) by score, highest first; equal scores never exchanged.
+// Orders entries [first, end) by score, highest first, as the plain exchange sort does: for
+// each i in turn, entry i is exchanged with every later entry that scores strictly higher
+// than it at the time (not a stable sort).
 void sort_section(Move_List& list, int first, int end);
 // One step of that sort: brings the entry that sort_section leaves at index i there, once
 // steps first..i-1 are done. Stepping i = first, first + 1, ... gives the same order.

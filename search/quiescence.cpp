@@ -1,9 +1,9 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
+#include "search/input_poll.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "uci/input_poll.h"
 
 namespace {
 // Holds the opponent's occupancy while the generator runs; empty again before any move.

@@ -7,8 +7,8 @@
 #include "diag/checks.h"
 #include "hash/hash.h"
 #include "search/ordering.h"
+#include "search/reports.h"
 #include "search/search.h"
-#include "uci/reports.h"
 
 PV_Line PV_best_point;
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include "board/move.h"
 #include "board/types.h"
+#include "input/input_line.h"
 
 constexpr int32_t MATE_SCORE = 1000000;
 constexpr int32_t INFINITE_SCORE = 9999999;
@@ -20,6 +21,7 @@ struct Search_State {
   uint16_t poll_count;
   uint8_t stop;
   U64 nodes;
+  // The line a regular poll takes (next_input_line, LINE_CAPACITY bytes at least).
   char input_line[65538];
   // Whether nodes may try the null move. The root sets it and nothing clears it: every node
   // of a search may. Tests that call nodes directly set it themselves.
@@ -34,6 +36,8 @@ struct Search_State {
   // The node totals of the iteration reports, added up; read by the benchmark only.
   U64 iteration_nodes;
 };
+
+static_assert(sizeof(Search_State::input_line) >= LINE_CAPACITY, "a poll's line fits in input_line");
 
 // The white alpha-beta node polls once poll_count has passed this: every 50001 calls.
 constexpr uint16_t POLL_INTERVAL = 50000;

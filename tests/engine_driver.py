@@ -13,6 +13,62 @@ import threading
 import time
 
 
+def _wine_program(name):
+    # Debian's /usr/bin/wine wrapper prefers the 32-bit loader, which is not installed; the
+    # 64-bit loader in /usr/lib/wine runs a PE32+ program directly.
+    for path in (os.path.join("/usr/lib/wine", name), shutil.which(name)):
+        if path and os.access(path, os.X_OK):
+            return path
+    return name
+
+
+WINE = _wine_program("wine64")
+WINESERVER = _wine_program("wineserver")
+
+
+def add_program_options(parser, launcher=True, wineserver=True, emulator=False):
+    """The options by which a harness starts the programs under test, the same in every
+    harness: a Windows program (.exe) runs under --wine in --wineprefix, through --launcher
+    where the harness uses one, with --wineserver kept up for the whole run; a cross
+    build's Linux program under --emulator."""
+    g = parser.add_argument_group("starting the programs")
+    if emulator:
+        g.add_argument("--emulator", help="runs a cross build's Linux program (qemu)")
+    g.add_argument("--wine", default=WINE, help="Wine loader for the Windows programs (default %(default)s)")
+    g.add_argument("--wineprefix", help="Wine prefix (default: Wine's own)")
+    if wineserver:
+        g.add_argument("--wineserver", default=WINESERVER,
+                       help="kept up while Windows programs run (default %(default)s)")
+    if launcher:
+        g.add_argument("--launcher", help="zorva-launch.exe, which hands a Windows program a real pipe")
+
+
+def is_windows_program(path):
+    return bool(path) and path.lower().endswith(".exe")
+
+
+def run_to_end(command, data, cwd, env, timeout):
+    """Runs the command with data as its whole standard input; returns (exit status, stdout,
+    stderr), or raises TimeoutError (the program killed) when it has not ended by then."""
+    process = EngineProcess(command, cwd, env)
+    try:
+        try:
+            process.write(data)
+        except (BrokenPipeError, OSError):
+            pass  # ended before reading it all: its status and output tell
+        process.close_input()
+        try:
+            status = process.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.proc.wait()
+            raise TimeoutError(f"{command[-1]}: not ended after {timeout:g} s")
+        process.finish_reading(2)
+        return status, process.output(), process.errors()
+    finally:
+        process.close_pipes()
+
+
 def windows_path(path):
     # Wine's default prefix maps drive Z: to the Unix root.
     return "Z:" + os.path.abspath(path).replace("/", "\\")

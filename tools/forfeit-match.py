@@ -77,10 +77,7 @@ def parse_tc(text):
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__.split("\n")[2])
     p.add_argument("--engine", required=True)
-    p.add_argument("--wine")
-    p.add_argument("--wineprefix")
-    p.add_argument("--wineserver")
-    p.add_argument("--launcher")
+    games.add_program_options(p)
     p.add_argument("--stockfish", help="the opponent, and the referee on legal moves")
     p.add_argument("--self-play", action="store_true")
     p.add_argument("--tc", action="append", help="seconds+increment (default 1+0.01 and 3+0.05)")
@@ -102,7 +99,7 @@ def main(argv=None):
     setup = games.Setup(args=args, command=command,
                         env=games.wine_environment(args.wineprefix) if wine else dict(os.environ),
                         wine=wine, stockfish=stockfish, workdir=tempfile.mkdtemp(prefix="zorva-forfeit-"))
-    server = games.WineServer(args.wineserver, setup.env)
+    server = games.WineServer(args.wineserver if wine else None, setup.env)
     server.start()
     results = []
     referee_engine = games.Engine("referee", [stockfish], setup.workdir, setup.sf_env)

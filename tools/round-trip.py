@@ -25,7 +25,8 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
 sys.path.insert(0, os.path.join(root, "tests"))
-from engine_driver import EngineProcess, WineServer, wine_command, wine_environment  # noqa: E402
+from engine_driver import (EngineProcess, WineServer, add_program_options, is_windows_program,  # noqa: E402
+                           wine_command, wine_environment)
 
 # A legal game of any length: the knights go out and back.
 DANCE = ["g1f3", "g8f6", "f3g1", "f6g8"]
@@ -39,7 +40,7 @@ def position_line(plies):
 class Program:
     def __init__(self, path, args, workdir):
         self.path = path
-        if path.endswith(".exe"):
+        if is_windows_program(path):
             launcher = args.launcher or os.path.join(os.path.dirname(path), "zorva-launch.exe")
             command = wine_command(args.wine, path, launcher)
             env = wine_environment(args.wineprefix)
@@ -93,10 +94,9 @@ def main(argv=None):
     p.add_argument("--plies", default="0,100,200", help="the Ns, comma-separated (default 0,100,200)")
     p.add_argument("--max-median", type=float, metavar="MS")
     p.add_argument("--timeout", type=float, default=30.0, help="seconds to wait for one answer")
-    p.add_argument("--wine", default="/usr/lib/wine/wine64")
-    p.add_argument("--wineserver", default="/usr/lib/wine/wineserver")
-    p.add_argument("--wineprefix", default=os.path.join(root, "build", "win64", "wineprefix"))
-    p.add_argument("--launcher", help="zorva-launch.exe (default: beside each .exe)")
+    # Without --launcher: the zorva-launch.exe beside each .exe; without --wineprefix: the
+    # prefix of the build tree of the first .exe (build/win64/wineprefix).
+    add_program_options(p)
     args = p.parse_args(argv)
     plies = [int(n) for n in args.plies.split(",")]
     paths = args.programs or default_programs()
@@ -104,7 +104,10 @@ def main(argv=None):
         p.error("no programs given and none built")
 
     workdir = tempfile.mkdtemp(prefix="zorva-round-trip-")
-    wine = any(path.endswith(".exe") for path in paths)
+    windows = [path for path in paths if is_windows_program(path)]
+    if windows and not args.wineprefix:
+        args.wineprefix = os.path.join(os.path.dirname(os.path.abspath(windows[0])), "wineprefix")
+    wine = bool(windows)
     server = WineServer(args.wineserver if wine else None, wine_environment(args.wineprefix))
     server.start()
     programs = []

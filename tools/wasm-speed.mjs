@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { loadClient } from '../tests/wasm/node_worker.mjs';
+import { loadClient } from '../web/npm/node-engine.mjs';
 
 const args = process.argv.slice(2);
 let runs = 5;

@@ -1,14 +1,13 @@
 #include "uci/command_loop.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "board/zobrist.h"
 #include "hash/hash.h"
+#include "input/text.h"
 #include "uci/fen.h"
 #include "uci/go.h"
 #include "uci/position.h"
-#include "uci/text.h"
 
 uint16_t parse_hash_value(const std::string& line) {
   int32_t value;
@@ -49,10 +48,7 @@ void position_line(const std::string& line) {
   position_command(line);
 }
 
-[[noreturn]] void quit_command(const std::string&) {
-  hash_table.free_hash();
-  std::exit(1);
-}
+[[noreturn]] void quit_command(const std::string&) { end_program(""); }
 
 struct Command {
   const char* word;

@@ -1,13 +1,10 @@
 #include "uci/go.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "hash/hash.h"
+#include "input/text.h"
 #include "search/iterative_deepening.h"
 #include "search/search_state.h"
 #include "search/time_policy.h"
-#include "uci/text.h"
 
 Go_Limits go_limits;
 
@@ -26,9 +23,7 @@ void parse_go(const std::string& line, Go_Limits& limits) {
 void check_go(const Go_Limits& limits) {
   if (limits.wtime == -1 && limits.btime == -1 && limits.depth == 255 && limits.movetime == -1 &&
       limits.infinite == 0) {
-    std::fputs("Zorva: illegal go command. I am terminated.\n", stdout);
-    hash_table.free_hash();
-    std::exit(1);
+    end_program("Zorva: illegal go command. I am terminated.\n");
   }
 }
 

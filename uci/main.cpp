@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <string>
 
+#include "input/input_line.h"
 #include "uci/command_loop.h"
-#include "uci/input_line.h"
 
 int main() {
   // Output unbuffered: every line reaches the GUI at once. Input is read in blocks into the

@@ -5,9 +5,9 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
+#include "input/text.h"
 #include "search/search_state.h"
 #include "uci/fen.h"
-#include "uci/text.h"
 
 const char START_LINE[] = "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
 

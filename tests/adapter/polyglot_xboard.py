@@ -43,8 +43,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir))
-from engine_driver import (Engine, EngineGone, EngineTimeout, Referee, find_stockfish,  # noqa: E402
-                           wine_command, wine_environment)
+from engine_driver import (Engine, EngineGone, EngineTimeout, Referee, add_program_options,  # noqa: E402
+                           find_stockfish, is_windows_program, wine_command, wine_environment)
 
 MOVE_RE = re.compile(r"move ([a-h][1-8][a-h][1-8][nbrq]?)$")
 RESULT_RE = re.compile(r"(1-0|0-1|1/2-1/2|\*) \{(.*)\}$")
@@ -254,18 +254,17 @@ def engine_command(args):
     """polyglot's EngineCommand, which it splits like a shell (wordexp)."""
     if args.engine_cmd:
         return args.engine_cmd
-    if args.wine:
+    if is_windows_program(args.engine):
         return shlex.join(wine_command(args.wine, args.engine, args.launcher))
     return shlex.join([os.path.abspath(args.engine)])
 
 
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    p.add_argument("--engine", help="Zorva program (a Windows .exe with --wine)")
+    p.add_argument("--engine", help="Zorva program (a Windows .exe runs under Wine, through --launcher)")
     p.add_argument("--engine-cmd", help="polyglot's EngineCommand as it is (shell words)")
-    p.add_argument("--wine", help="Wine loader that runs --engine through --launcher")
-    p.add_argument("--wineprefix")
-    p.add_argument("--launcher", help="zorva-launch.exe")
+    # One Wine process per run: no wineserver kept up for it.
+    add_program_options(p, wineserver=False)
     p.add_argument("--polyglot", help="default: polyglot on PATH or /usr/games/polyglot")
     p.add_argument("--stockfish", help="legal move source (default: stockfish on PATH or "
                    "/usr/games/stockfish)")
@@ -287,8 +286,9 @@ def main(argv=None):
 
     if not args.engine and not args.engine_cmd:
         p.error("give --engine or --engine-cmd")
-    if args.wine and not args.launcher:
-        p.error("--wine needs --launcher")
+    windows = is_windows_program(args.engine)
+    if windows and not args.launcher:
+        p.error("a Windows program needs --launcher")
     if args.engine and not os.path.isfile(args.engine):
         print(f"FAIL: engine not found: {args.engine}")
         return 1
@@ -300,7 +300,7 @@ def main(argv=None):
                   "(scripts/install-deps.sh).")
             return 1
 
-    env = wine_environment(args.wineprefix) if args.wine else dict(os.environ)
+    env = wine_environment(args.wineprefix) if windows else dict(os.environ)
     workdir = tempfile.mkdtemp(prefix="zorva-polyglot-")
     log_file = os.path.join(workdir, "polyglot.log")
     ini = os.path.join(workdir, "zorva.ini")
@@ -333,7 +333,7 @@ def main(argv=None):
             sys.stdout.flush()
         # quit, also after a fault: polyglot must still end.
         gone_early = adapter.proc.poll() is not None
-        status = adapter.finish(15 if args.wine else 5, quit_line="quit")
+        status = adapter.finish(15 if windows else 5, quit_line="quit")
         warnings = engine_warnings(log_file)
         problems = []
         if gone_early:

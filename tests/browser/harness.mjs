@@ -45,10 +45,10 @@ export function serve(site) {
 
 // A page in a context of its own (its own storage): desktop by default, a
 // phone (touch, taps) with { phone: true }, at WIDTH x HEIGHT when given;
-// { link } opens that address instead of URL.
+// { link } opens that address instead of URL; { context } opens it there.
 const phones = new WeakSet();
-export async function openPage(browser, url, errors, { phone = false, width, height, wait = true, link } = {}) {
-  const context = await browser.newContext(phone
+export async function openPage(browser, url, errors, { phone = false, width, height, wait = true, link, context } = {}) {
+  context ||= await browser.newContext(phone
     ? { viewport: { width: width || 360, height: height || 740 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 }
     : { viewport: { width: width || 1100, height: height || 820 } });
   const page = await context.newPage();

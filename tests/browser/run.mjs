@@ -2,9 +2,10 @@
 // system, driven by playwright-core, the site served by web/serve.py.
 //   node run.mjs --site DIR [--shots DIR] CASE...
 // Cases: bench-isolated bench-asyncify game game-phone analysis-isolated
-// analysis-asyncify analysis-phone, the page's own in page.mjs, review in
-// review.mjs (and "latency-*", "review-time-*": measurements, not tests). A
-// failing case leaves a screenshot CASE.png in the shots folder.
+// analysis-asyncify analysis-phone, the page's own in page.mjs, the engine's
+// failures in engine-link.mjs, the offline copy in offline.mjs, the review and
+// PGN in review.mjs (and "latency-*", "review-time-*": measurements, not
+// tests). A failing case leaves a screenshot CASE.png in the shots folder.
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import {
@@ -13,6 +14,8 @@ import {
 } from './harness.mjs';
 import { PAGE_CASES } from './page.mjs';
 import { REVIEW_CASES } from './review.mjs';
+import { ENGINE_LINK_CASES } from './engine-link.mjs';
+import { OFFLINE_CASES } from './offline.mjs';
 
 const BENCH_POSITIONS = [
   'position startpos',
@@ -135,7 +138,7 @@ async function game(page) {
     if (!s.yours) {
       if (s.plies === 5 && !quitDone) {
         quitDone = true;
-        await page.evaluate(() => window.zorvaPage.link.engine.send('quit'));
+        await page.evaluate(() => window.zorvaPage.link.sendRaw('quit'));
         await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
       }
       await waitFor(page, (n) => window.zorvaPage.play.game.history().length > n || window.zorvaPage.play.over,
@@ -222,6 +225,7 @@ async function shots(page, env, dir) {
       await p.waitForFunction((n) => window.zorvaPage.play.game.history().length >= n || window.zorvaPage.play.over,
         2 * i + 2, { timeout: 60000 });
     }
+    await p.waitForTimeout(500);   // the last move's animation
     await p.screenshot({ path: path.join(dir, `play-${size}.png`), fullPage: size === 'phone' });
     await pressOn(p, '#mode-analyse');
     await pressOn(p, '#from-game');
@@ -246,6 +250,9 @@ const CASES = {
   'shots': [true, (page, env) => shots(page, env, path.resolve(opts.shots))],
   ...PAGE_CASES,
   ...REVIEW_CASES,
+  // { own(env) }: cases that open their own pages, in contexts of their own.
+  ...ENGINE_LINK_CASES,
+  ...OFFLINE_CASES,
 };
 
 // ---------------------------------------------------------------- main
@@ -262,7 +269,7 @@ try {
   for (const name of opts.cases) {
     const entry = CASES[name];
     if (!entry) throw new Error('no case ' + name);
-    const [isolated, run, pageOptions = {}] = entry;
+    const [isolated, run, pageOptions = {}] = entry.own ? [] : entry;
     const errors = [];
     const url = isolated ? server.isolated : server.plain;
     // Pages a case opens for itself are closed with it.
@@ -270,9 +277,13 @@ try {
       shots: path.resolve(opts.shots) };
     let page = null;
     try {
-      page = await env.open(pageOptions);
-      await checkBuild(page, isolated);
-      await run(page, env);
+      if (entry.own) {
+        await entry.own({ browser, server, site: path.resolve(opts.site), errors, pages: env.pages });
+      } else {
+        page = await env.open(pageOptions);
+        await checkBuild(page, isolated);
+        await run(page, env);
+      }
       check(!errors.length, errors.join('; '));
       passed++;
       console.log(`ok ${name}`);
@@ -280,6 +291,7 @@ try {
       failed++;
       console.log(`FAILED ${name}: ${e.message}`);
       if (errors.length) console.log(errors.join('\n'));
+      page ||= env.pages.filter((p) => !p.isClosed()).at(-1);
       if (page) {
         const shot = path.join(path.resolve(opts.shots), name + '.png');
         await page.screenshot({ path: shot, fullPage: true }).catch(() => {});

@@ -36,8 +36,9 @@ from dataclasses import dataclass, field
 from typing import Callable, Optional
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from engine_driver import (Engine, EngineGone, EngineTimeout, Referee, WineServer, describe_status,  # noqa: E402
-                           find_stockfish, handshake, position_line, wine_command, wine_environment)
+from engine_driver import (Engine, EngineGone, EngineTimeout, Referee, WineServer,  # noqa: E402
+                           add_program_options, describe_status, find_stockfish, handshake,
+                           is_windows_program, position_line, wine_command, wine_environment)
 
 # Short, distinct lines: the engine is deterministic, so self-play games need
 # different starts to be different games.
@@ -254,13 +255,13 @@ def engine_command(args):
         # The engines run in a scratch directory: pin down relative paths.
         return [os.path.abspath(w) if os.sep in w and os.path.exists(w) else w
                 for w in shlex.split(args.engine_cmd)]
-    if args.wine:
+    if is_windows_program(args.engine):
         return wine_command(args.wine, args.engine, args.launcher)
     return [os.path.abspath(args.engine)]
 
 
 def uses_wine(args, command):
-    return bool(args.wine or args.wineprefix) or os.path.basename(command[0]).startswith("wine")
+    return any(is_windows_program(w) or os.path.basename(w).startswith("wine") for w in command)
 
 
 def schedule(args):
@@ -280,13 +281,10 @@ def schedule(args):
 
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    p.add_argument("--engine", help="Zorva program (a Windows .exe with --wine)")
+    p.add_argument("--engine", help="Zorva program (a Windows .exe runs under Wine)")
     p.add_argument("--engine-cmd", help="full command that starts Zorva, split like a shell "
                    "would, e.g. \"wine64 zorva-launch.exe zorva64.exe\"")
-    p.add_argument("--wine", help="Wine loader that runs --engine")
-    p.add_argument("--wineprefix")
-    p.add_argument("--wineserver", help="kept running for the whole run when given")
-    p.add_argument("--launcher", help="zorva-launch.exe, which gives the program a Windows pipe")
+    add_program_options(p)
     p.add_argument("--stockfish", help="reference engine (default: stockfish on PATH or "
                    "/usr/games/stockfish)")
     p.add_argument("--games", type=int, default=4, help="games in all (default 4)")
@@ -326,7 +324,7 @@ def main(argv=None):
                   env=wine_environment(args.wineprefix) if wine else dict(os.environ),
                   wine=wine, stockfish=stockfish, workdir=tempfile.mkdtemp(prefix="zorva-games-"),
                   log=print if args.verbose else None)
-    server = WineServer(args.wineserver, setup.env)
+    server = WineServer(args.wineserver if wine else None, setup.env)
     server.start()
 
     passed = failed = 0

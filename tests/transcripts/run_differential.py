@@ -16,7 +16,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_transcripts import PLATFORMS, Case, Runner, WineServer, diff  # noqa: E402
+from run_transcripts import PLATFORMS, Case, Runner, WineServer, add_program_options, diff  # noqa: E402
 
 KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 ROOK_ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"
@@ -80,12 +80,9 @@ def main(argv=None):
     p.add_argument("--program", required=True)
     p.add_argument("--reference", required=True, help="the same program without the safety poll")
     p.add_argument("--platform", choices=PLATFORMS, default="linux")
-    p.add_argument("--emulator", help="Linux: runs both programs, a cross build's (qemu)")
-    p.add_argument("--wine", default="wine64")
-    p.add_argument("--wineprefix")
-    p.add_argument("--wineserver")
-    p.add_argument("--launcher")
-    p.add_argument("--launch-all", action="store_true")
+    add_program_options(p, emulator=True)
+    p.add_argument("--launch-all", action="store_true",
+                   help="run the Windows programs through the launcher")
     args = p.parse_args(argv)
     args.keep = False
 

@@ -54,8 +54,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from engine_driver import (EngineProcess, WineServer, wine_command, wine_environment,  # noqa: E402
-                           wine_loader)
+from engine_driver import (EngineProcess, WineServer, add_program_options, wine_command,  # noqa: E402
+                           wine_environment, wine_loader)
 
 DEFAULT_TIMEOUT = 20.0
 PLATFORMS = ("linux", "windows")
@@ -299,11 +299,7 @@ def main(argv=None):
     p.add_argument("--program", help="program under test")
     p.add_argument("--platform", choices=PLATFORMS, default="linux")
     p.add_argument("--cases", default=os.path.join(here, "cases.py"))
-    p.add_argument("--emulator", help="Linux: runs the program, a cross build's (qemu)")
-    p.add_argument("--wine", default="wine64", help="Wine loader for 64-bit programs")
-    p.add_argument("--wineprefix")
-    p.add_argument("--wineserver")
-    p.add_argument("--launcher", help="zorva-launch.exe")
+    add_program_options(p, emulator=True)
     p.add_argument("--launch-all", action="store_true",
                    help="run Windows cases through the launcher unless they say launcher=False")
     p.add_argument("--init-wine", action="store_true", help="prepare the Wine prefix and exit")

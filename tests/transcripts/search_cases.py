@@ -92,6 +92,21 @@ def first_legal_move_played(move):
     return check
 
 
+def stop_then_quit(move):
+    """A stop ended the search before any root move finished, and nothing sent with it or
+    before it acted first: bestmove is the first legal move, then the quit ended the program
+    without a word."""
+    def check(out):
+        if b"WARNING" in out:
+            return "a line sent during the search reached the command loop: a line that is not stop stopped it"
+        if b"quit command" in out:
+            return "the quit sent behind the stop ended the search before bestmove"
+        if iteration_lines(out):
+            return "an iteration was reported: the stop came too late for this case"
+        return None if out.endswith(b"\nbestmove " + move + b"\n") else f"expected bestmove {move!r} at the end"
+    return check
+
+
 def full_depth(depth):
     """The search ran to its depth: "stop " and "stopx" read by the polls did not stop it."""
     def check(out):
@@ -307,6 +322,26 @@ SEARCH_CASES += [
         "timeout": 60,
     },
     {
+        # Lines that merely begin with "stop" are queued, the stop drops them; the quit
+        # written with the stop waits for the command loop, after bestmove.
+        "name": "crowded board: only a whole-line stop stops, and a quit behind it waits for bestmove",
+        "input": ["uci", f"position fen {CROWDED}", "go infinite", "stop ", "stopx", "stopping",
+                  ("raw", b"stop\nquit\n")],
+        "keep_open": True,
+        "check": stop_then_quit(b"h1g2"),
+        "status": 1,
+        "timeout": 60,
+    },
+    {
+        # 0.8 s over 60 moves to go, a third of it: a budget of 4.4 ms, a hard limit of
+        # 67 ms, which the first safety poll finds passed. Without a positive limit the
+        # explosion runs for hours. (Black's clock and the plies played: the unit tests.)
+        "name": "crowded board: a clock under a second cuts the explosion",
+        "input": ["uci", f"position fen {CROWDED}", "go wtime 800 btime 800", ("wait", BESTMOVE), "isready"],
+        "check": first_legal_move_played(b"h1g2"),
+        "timeout": 60,
+    },
+    {
         "name": "board full of queens: quit ends go infinite",
         "input": ["uci", f"position fen {QUEENS}", "go infinite", ("sleep", 1.0), "quit"],
         "keep_open": True,
@@ -361,6 +396,20 @@ for name, position, depth in RECORDED:
             "platforms": (platform,),
             "timeout": 60,
         })
+# Recorded after a second uci, which draws the next keys and makes the table anew in its
+# default size: (file stem, position, depth); record_expected.py reads it too.
+AFTER_SECOND_UCI = ("middlegame_second_uci",) + RECORDED[1][1:]
+for platform in ("linux", "windows"):
+    # With the 64 MB table of the setoption the search counts other nodes.
+    name, position, depth = AFTER_SECOND_UCI
+    SEARCH_CASES.append({
+        "name": f"a second uci after setoption Hash brings back the default table ({platform})",
+        "input": ["uci", "setoption name Hash value 64", "uci", position, f"go depth {depth}"],
+        "mask": NPS_MASK,
+        "stdout": UCI_REPLY + UCI_REPLY + expected(f"{name}.{platform}.txt"),
+        "platforms": (platform,),
+        "timeout": 60,
+    })
 
 
 def iteration_scores(out):

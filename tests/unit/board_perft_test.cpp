@@ -71,6 +71,25 @@ TEST(BoardPerft, DivisionSplitsTheCountByLegalRootMove) {
   EXPECT_EQ(got, published);
 }
 
+// Black to move with every castling right, rooks facing rooks: root moves take a right
+// from either side (a rook leaves or is taken, the king moves or castles), and each one's
+// count needs the rights put back after the one before. Cross-checked per move with an
+// independent engine.
+TEST(BoardPerft, DivisionFromBlackWhoseMovesChangeCastlingRights) {
+  Bitboard b = board_from_fen("r3k2r/1p4p1/8/8/8/8/1P4P1/R3K2R b KQkq - 0 1");
+  Perft_Division division;
+  perft_divide(b, 3, division);
+  std::map<std::string, uint64_t> got;
+  for (int i = 0; i < division.count; ++i) got[text_of(division.moves[i])] = division.nodes[i];
+  const std::map<std::string, uint64_t> expected = {
+      {"a8a1", 99}, {"a8a2", 596}, {"a8a3", 762}, {"a8a4", 774}, {"a8a5", 811}, {"a8a6", 841}, {"a8a7", 680},
+      {"a8b8", 612}, {"a8c8", 781}, {"a8d8", 698}, {"b7b5", 761}, {"b7b6", 762}, {"e8c8", 643}, {"e8d7", 993},
+      {"e8d8", 700}, {"e8e7", 1048}, {"e8f7", 966}, {"e8f8", 672}, {"e8g8", 672}, {"g7g5", 761}, {"g7g6", 762},
+      {"h8f8", 697}, {"h8g8", 611}, {"h8h1", 102}, {"h8h2", 618}, {"h8h3", 786}, {"h8h4", 798}, {"h8h5", 836},
+      {"h8h6", 867}, {"h8h7", 707}};
+  EXPECT_EQ(got, expected);
+}
+
 // Consistency of the record against itself: sets, names and occupancy agree.
 ::testing::AssertionResult record_consistent(const Bitboard& b) {
   if (b.all_piece != (b.all_white_piece | b.all_black_piece) || (b.all_white_piece & b.all_black_piece))

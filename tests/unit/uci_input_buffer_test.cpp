@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "uci/input_line.h"
-#include "uci/text_mode.h"
+#include "input/input_line.h"
+#include "input/text_mode.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "input/text.h"
 #include "uci/command_loop.h"
 #include "uci/fen.h"
 #include "uci/go.h"
-#include "uci/text.h"
 
 TEST(ReadDecimal, SkipsBlanksTakesSignStopsAtNonDigitAndSaturates) {
   struct Case {

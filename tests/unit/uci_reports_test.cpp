@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "search/reports.h"
 #include "search/search_state.h"
-#include "uci/reports.h"
 
 namespace {
 

@@ -18,6 +18,7 @@ import { checkFen } from './uci-text.js';
 import * as storage from './storage.js';
 import { drawReview, startReview } from './review.js';
 import { drawPgn, setImportHandler, playTags } from './pgn-panel.js';
+import { drawEngineStatus } from './engine-status.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -168,6 +169,7 @@ document.addEventListener('keydown', (e) => {
 
 // ---------------------------------------------------------------- start
 onChange(engine.drawEngine);
+onChange(drawEngineStatus);
 onChange(drawBoard);
 onChange(drawPromotion);
 onChange(play.drawPlay);

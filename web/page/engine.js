@@ -9,6 +9,15 @@ import { notice } from './notice.js';
 const HASH_LINE = 'setoption name Hash value ';
 
 export const link = createLink({
+  onFailed: (reason) => {
+    state.engine.failure = reason;
+    changed();
+  },
+  onHashLowered: (from, to) => {
+    state.engine.hashMb = to;
+    state.engine.lowered = { from, to };
+    changed();
+  },
   onLine: (text) => {
     logLine('in', text);
     if (text.startsWith('id name ')) {
@@ -26,11 +35,12 @@ export const link = createLink({
   onState: (l) => {
     state.engine.mode = l.mode;
     state.engine.state = l.state;
+    if (l.state === 'starting') state.engine.failure = '';
     changed();
   },
   onExit: (reason) => {
     logLine('exit', reason);
-    notice('The engine ended (' + reason + ') and was started again; the board is kept.');
+    notice('The engine ended (' + reason + '); the board is kept.');
   },
 });
 link.setHash(state.engine.hashMb);
@@ -65,6 +75,8 @@ export const stop = () => link.stop();
 export const newGame = () => link.newGame();
 export const busy = () => link.busy();
 
+export const retry = () => link.retry();
+
 export function restart() {
   link.restart();
   notice('The engine was started again; the board is kept.');
@@ -85,7 +97,7 @@ export function drawEngine() {
   if (e.name) $('engine-name').textContent = e.name;
   $('engine-mode').textContent = e.mode ? e.mode + ' build' : '';
   $('engine-mode').dataset.mode = e.mode;
-  $('engine-state').textContent = { off: 'ended', starting: 'starting', idle: 'ready', searching: 'thinking' }[e.state];
+  $('engine-state').textContent = { off: 'ended', starting: 'starting', idle: 'ready', searching: 'thinking', failed: 'failed' }[e.state];
   $('hash-note').textContent = e.hashNote;
   $('hash-note').hidden = !e.hashNote;
 }

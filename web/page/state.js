@@ -55,7 +55,11 @@ export const state = {
     eval: null,            // the last score from White's side, for searchFen
     fenMessage: { text: '', error: false },
   },
-  engine: { name: '', mode: '', state: 'off', hashMb: 16, hashNote: '' },
+  engine: {
+    name: '', mode: '', state: 'off', hashMb: 16, hashNote: '',
+    failure: '',           // why the link gave up starting the engine, '' while it has not
+    lowered: null,         // { from, to }: the Hash sizes asked and in use after an allocation failure
+  },
   review: {
     running: false,        // reviewing the analysis line (review.js)
     done: 0,               // positions searched so far

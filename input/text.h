@@ -1,4 +1,5 @@
-// Word matching, number and keyword reading on command lines, shared by the command handlers.
+// Word matching, number and keyword reading on input lines, shared by the command handlers
+// and the search's input polls.
 #pragma once
 #include <cstddef>
 #include <cstdint>

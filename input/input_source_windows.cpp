@@ -1,8 +1,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "uci/input_source.h"
-#include "uci/text_mode.h"
+#include "input/input_source.h"
+#include "input/text_mode.h"
 
 namespace {
 int set_up = 0;
@@ -47,6 +47,6 @@ int input_available() {
   return events <= 1 ? 0 : static_cast<int>(events);
 }
 
-// The bytes a C runtime text-mode stream would give (uci/text_mode.h).
+// The bytes a C runtime text-mode stream would give (input/text_mode.h).
 long read_input_block(char* buf, size_t capacity) { return text_mode_read(text_mode, buf, capacity, read_raw); }
 #endif

@@ -1,5 +1,5 @@
 // The system's standard input, one small unit per platform (input_source_posix.cpp,
-// input_source_windows.cpp). The program's input buffer sits above it (uci/input_line.h)
+// input_source_windows.cpp). The program's input buffer sits above it (input/input_line.h)
 // and is the same everywhere.
 #pragma once
 #include <cstddef>

@@ -1,5 +1,5 @@
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-#include "uci/input_source.h"
+#include "input/input_source.h"
 
 #include <sys/select.h>
 #include <unistd.h>

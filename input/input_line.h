@@ -6,7 +6,7 @@
 constexpr size_t LINE_CAPACITY = 65534;  // including the terminating zero
 constexpr size_t LINE_MAX_CHARS = LINE_CAPACITY - 1;
 
-// Where a buffer's bytes come from: standard input (uci/input_source.h) or a test's fake.
+// Where a buffer's bytes come from: standard input (input/input_source.h) or a test's fake.
 struct Input_Source {
   int (*available)();
   long (*read_block)(char* buf, size_t capacity);

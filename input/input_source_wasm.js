@@ -1,4 +1,4 @@
-// The WebAssembly build's standard input (uci/input_source_wasm.cpp): the worker gives the
+// The WebAssembly build's standard input (input/input_source_wasm.cpp): the worker gives the
 // module an input object, Module.zorvaInput (web/engine/worker.js), over the page's lines.
 mergeInto(LibraryManager.library, {
   zorva_input_available__sig: 'i',

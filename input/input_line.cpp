@@ -1,8 +1,8 @@
-#include "uci/input_line.h"
+#include "input/input_line.h"
 
 #include <cstring>
 
-#include "uci/input_source.h"
+#include "input/input_source.h"
 
 namespace {
 char standard_bytes[INPUT_BUFFER_BYTES];

@@ -1,4 +1,4 @@
-#include "uci/text.h"
+#include "input/text.h"
 
 #include <cstring>
 

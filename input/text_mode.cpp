@@ -1,4 +1,4 @@
-#include "uci/text_mode.h"
+#include "input/text_mode.h"
 
 namespace {
 constexpr char CTRL_Z = 0x1a;

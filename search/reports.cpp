@@ -1,4 +1,4 @@
-#include "uci/reports.h"
+#include "search/reports.h"
 
 #include <cstdio>
 #include <cstdlib>

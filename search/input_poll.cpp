@@ -1,26 +1,21 @@
-#include "uci/input_poll.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "search/input_poll.h"
 
 #include "hash/hash.h"
-#include "uci/input_line.h"
-#include "uci/text.h"
+#include "input/input_line.h"
+#include "input/text.h"
+#include "search/time_policy.h"
 
 namespace {
 
 // "quit" ends the program at once, without bestmove.
 void quit_if_asked(const char* line, long n) {
   if (!line_is(line, n, "quit")) return;
-  std::fputs("Zorva: quit command. I am terminated.\n", stdout);
-  hash_table.free_hash();
-  std::exit(1);
+  end_program("Zorva: quit command. I am terminated.\n");
 }
 
 void check_time_limit(Search_State& state) {
   timer_stop();
-  double elapsed = elapsed_seconds();
-  if (state.time_limit > 0 && elapsed > state.time_limit) state.stop = 1;
+  if (past_time_limit(state.time_limit, elapsed_seconds())) state.stop = 1;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #if defined(__EMSCRIPTEN__)
-#include "uci/input_source.h"
+#include "input/input_source.h"
 
-// The page's lines, through the worker (uci/input_source_wasm.js): the shared ring in the
+// The page's lines, through the worker (input/input_source_wasm.js): the shared ring in the
 // isolated build; posted lines in the Asyncify build, where both calls yield to the worker.
 extern "C" int zorva_input_available();
 extern "C" long zorva_read_input(char* buf, size_t capacity);
