@@ -14,7 +14,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     isolated = True
     quiet = False
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      '.js': 'text/javascript', '.wasm': 'application/wasm'}
+                      '.js': 'text/javascript', '.wasm': 'application/wasm',
+                      '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml'}
 
     def end_headers(self):
         if self.isolated:

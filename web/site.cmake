@@ -1,8 +1,11 @@
-# Lays out the static site: cmake -DSITE=OUT -DENGINE_JS=DIR
-#   [-DENGINE_BUILD=DIR -DEMSCRIPTEN_COPYRIGHT=FILE -DMUSL_COPYRIGHT=FILE] -P site.cmake
-# The page at the root, the engine (its worker, client, the two builds and the
-# licences of the runtime compiled into them) in engine/, the third-party modules with their licences in vendor/.
-foreach(var SITE ENGINE_JS)
+# Lays out the static site:
+#   cmake -DSITE=OUT -DENGINE_JS=DIR -DPYTHON=EXE
+#         [-DENGINE_BUILD=DIR -DEMSCRIPTEN_COPYRIGHT=FILE -DMUSL_COPYRIGHT=FILE] -P site.cmake
+# The page and its icons at the root, the engine (its worker, client, the two
+# builds and the licences of the runtime compiled into them) in engine/, the
+# third-party modules with their licences in vendor/; last the service worker,
+# told the names of all the others and a digest of them, its cache's version.
+foreach(var SITE ENGINE_JS PYTHON)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "site.cmake: ${var} not set")
   endif()
@@ -37,3 +40,25 @@ file(COPY "${modules}/chessground/dist/chessground.min.js" "${modules}/chessgrou
      DESTINATION "${SITE}/vendor/chessground")
 file(COPY "${modules}/chess.js/dist/esm/chess.js" "${modules}/chess.js/LICENSE"
      DESTINATION "${SITE}/vendor/chess.js")
+
+execute_process(COMMAND "${PYTHON}" "${web}/icons.py" "${SITE}" RESULT_VARIABLE drawn)
+if(NOT drawn EQUAL 0)
+  message(FATAL_ERROR "site.cmake: icons.py failed")
+endif()
+
+file(GLOB_RECURSE site_files RELATIVE "${SITE}" "${SITE}/*")
+list(REMOVE_ITEM site_files sw.js)
+list(SORT site_files)
+set(digests "")
+set(names "")
+foreach(f IN LISTS site_files)
+  file(SHA256 "${SITE}/${f}" digest)
+  string(APPEND digests "${f} ${digest}\n")
+  string(APPEND names "\n  '${f}',")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING "${version}" 0 16 version)
+file(READ "${SITE}/sw.js" worker)
+string(REPLACE "@VERSION@" "${version}" worker "${worker}")
+string(REPLACE "@FILES@" "${names}\n" worker "${worker}")
+file(WRITE "${SITE}/sw.js" "${worker}")

@@ -1,20 +1,21 @@
 // Browser tests of the page and the engine in it: headless chromium from the
 // system, driven by playwright-core, the site served by web/serve.py.
 //   node run.mjs --site DIR [--shots DIR] CASE...
-// Cases: bench-isolated bench-asyncify game analysis-isolated analysis-asyncify
-// (and "latency", a measurement, not a test). A failing case leaves a
-// screenshot CASE.png in the shots folder.
-import { spawn } from 'node:child_process';
-import { createRequire } from 'node:module';
+// Cases: bench-isolated bench-asyncify game game-phone analysis-isolated
+// analysis-asyncify analysis-phone, the page's own in page.mjs, the engine's
+// failures in engine-link.mjs, the offline copy in offline.mjs, the review and
+// PGN in review.mjs (and "latency-*", "review-time-*": measurements, not
+// tests). A failing case leaves a screenshot CASE.png in the shots folder.
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const web = path.resolve(here, '../../web');
-const require = createRequire(path.join(web, 'package.json'));
-const { chromium } = require('playwright-core');
-const { Chess } = await import(pathToFileURL(path.join(web, 'node_modules/chess.js/dist/esm/chess.js')));
+import {
+  chromium, Chess, check, waitFor, serve, openPage, pressOn, checkBuild, transcript, checkOneAtATime, gameOf,
+  legal, clickMove, dragMove, random, waitReport, stopSearch, ready,
+} from './harness.mjs';
+import { PAGE_CASES } from './page.mjs';
+import { REVIEW_CASES } from './review.mjs';
+import { ENGINE_LINK_CASES } from './engine-link.mjs';
+import { OFFLINE_CASES } from './offline.mjs';
 
 const BENCH_POSITIONS = [
   'position startpos',
@@ -43,137 +44,6 @@ function parseArgs(argv) {
   }
   if (!opts.site || !opts.cases.length) throw new Error('usage: run.mjs --site DIR [--shots DIR] CASE...');
   return opts;
-}
-
-function check(ok, what) {
-  if (!ok) throw new Error(what);
-}
-
-// page.waitForFunction, failing with WHAT instead of a bare timeout.
-async function waitFor(page, fn, arg, seconds, what) {
-  try {
-    await page.waitForFunction(fn, arg, { timeout: seconds * 1000 });
-  } catch (e) {
-    if (e.name === 'TimeoutError') throw new Error(`${what} (waited ${seconds} s)`);
-    throw e;
-  }
-}
-
-// web/serve.py on free ports: { isolated, plain, stop }.
-function serve(site) {
-  const child = spawn('python3', [path.join(web, 'serve.py'), site, '--port', '0', '--plain-port', '0', '--quiet'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.on('error', reject);
-    child.on('exit', (code) => reject(new Error('serve.py ended: ' + code)));
-    child.stdout.on('data', (d) => {
-      out += d;
-      const urls = out.match(/http:\/\/\S+/g);
-      if (urls && urls.length === 2) resolve({ isolated: urls[0], plain: urls[1], stop: () => child.kill() });
-    });
-  });
-}
-
-async function openPage(browser, url, errors) {
-  const page = await browser.newPage({ viewport: { width: 1100, height: 820 } });
-  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
-  await page.goto(url);
-  await waitFor(page, () => document.getElementById('engine-state')?.textContent === 'ready', null, 30,
-    'the engine did not answer uci');
-  return page;
-}
-
-// The build the page chose must follow from the headers it was served with.
-async function checkBuild(page, isolated) {
-  const got = await page.evaluate(() => ({ coi: crossOriginIsolated, mode: window.zorvaPage.link.mode }));
-  check(got.coi === isolated, `crossOriginIsolated is ${got.coi}`);
-  const want = isolated ? 'isolated' : 'asyncify';
-  check(got.mode === want, `the page runs the ${got.mode} build, not the ${want} one`);
-  const shown = await page.textContent('#engine-mode');
-  check(shown.includes(want), `the page shows "${shown}" as its build`);
-}
-
-const transcript = (page) => page.evaluate(() => window.zorvaPage.transcript.map((e) => ({ ...e })));
-
-// One command at a time: between a go and its bestmove the page writes
-// nothing but stop (and quit); each search is told its position first.
-function checkOneAtATime(entries) {
-  let searching = false;
-  let positioned = false;
-  for (const e of entries) {
-    if (e.dir === 'exit') {
-      searching = false;
-      positioned = false;
-    } else if (e.dir === 'in') {
-      if (/^bestmove\b/.test(e.text)) searching = false;
-    } else if (searching) {
-      check(/^(stop|quit)$/.test(e.text), `"${e.text}" was written during a search`);
-    } else if (e.text.startsWith('position ')) {
-      positioned = true;
-    } else if (e.text.startsWith('go')) {
-      check(positioned, `"${e.text}" was written with no position before it`);
-      searching = true;
-      positioned = false;
-    }
-  }
-}
-
-// The position a "position ..." line sets, as a chess.js game.
-function gameOf(line) {
-  const t = line.split(' ');
-  const m = t.indexOf('moves');
-  const game = new Chess(t[1] === 'fen' ? t.slice(2, m < 0 ? undefined : m).join(' ') : undefined);
-  for (const u of m < 0 ? [] : t.slice(m + 1)) game.move({ from: u.slice(0, 2), to: u.slice(2, 4), promotion: u[4] });
-  return game;
-}
-
-function legal(game, uci) {
-  try {
-    new Chess(game.fen()).move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-// Square centre on the page, for clicks and drags.
-async function squarePoint(page, square, orientation) {
-  const box = await page.locator('#board cg-board').boundingBox();
-  const file = square.charCodeAt(0) - 97;
-  const rank = Number(square[1]) - 1;
-  const col = orientation === 'white' ? file : 7 - file;
-  const row = orientation === 'white' ? 7 - rank : rank;
-  return { x: box.x + (col + 0.5) * box.width / 8, y: box.y + (row + 0.5) * box.height / 8 };
-}
-
-async function clickMove(page, move, orientation) {
-  for (const sq of [move.from, move.to]) {
-    const p = await squarePoint(page, sq, orientation);
-    await page.mouse.click(p.x, p.y);
-  }
-  if (move.promotion) await page.click(`#promotion button[data-piece="${move.promotion}"]`);
-}
-
-async function dragMove(page, move, orientation) {
-  const a = await squarePoint(page, move.from, orientation);
-  const b = await squarePoint(page, move.to, orientation);
-  await page.mouse.move(a.x, a.y);
-  await page.mouse.down();
-  await page.mouse.move((a.x + b.x) / 2, (a.y + b.y) / 2, { steps: 4 });
-  await page.mouse.move(b.x, b.y, { steps: 4 });
-  await page.mouse.up();
-  if (move.promotion) await page.click(`#promotion button[data-piece="${move.promotion}"]`);
-}
-
-// Small fixed generator: the same random moves on every run.
-function random(seed) {
-  let s = seed >>> 0;
-  return (n) => {
-    s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
-    return s % n;
-  };
 }
 
 // ---------------------------------------------------------------- cases
@@ -213,42 +83,9 @@ async function bench(page) {
   check(r.nodes === BENCH_NODES, `bench nodes ${r.nodes}, want ${BENCH_NODES}`);
 }
 
-async function waitReport(page, fen, minDepth) {
-  await waitFor(page, (d) => {
-    const row = document.querySelector('#reports tbody tr');
-    return row && row.dataset.legal === '1' && Number(row.dataset.depth) >= d;
-  }, minDepth, 30, `no report of depth ${minDepth} or more with a line legal from ${fen}`);
-  const row = await page.evaluate(() => {
-    const r = document.querySelector('#reports tbody tr');
-    return { pv: r.dataset.pv, line: r.cells[4].textContent, score: r.cells[1].textContent };
-  });
-  const game = new Chess(fen);
-  for (const u of row.pv.split(' ')) {
-    check(legal(game, u), `the line ${row.pv} is not legal from ${fen}`);
-    game.move({ from: u.slice(0, 2), to: u.slice(2, 4), promotion: u[4] });
-  }
-  check(/^\d+\.(\.\.)? \S/.test(row.line) && !/[a-h][1-8][a-h][1-8]/.test(row.line), `the line is not in SAN: "${row.line}"`);
-  check(/^([+-]?\d+\.\d\d|#-?\d+)/.test(row.score), `score shown as "${row.score}"`);
-  return row;
-}
-
-// Stop and time it from the page's own transcript: the bestmove must follow
-// the stop within a second.
-async function stopSearch(page) {
-  const before = (await transcript(page)).length;
-  await page.click('#stop');
-  await waitFor(page, () => document.getElementById('bestmove').textContent.startsWith('Best move'), null, 10,
-    'no bestmove after Stop');
-  const after = (await transcript(page)).slice(before);
-  const stop = after.find((e) => e.dir === 'out' && e.text === 'stop');
-  const best = after.find((e) => e.dir === 'in' && e.text.startsWith('bestmove'));
-  check(stop && best, 'no stop and bestmove after the Stop button');
-  return best.t - stop.t;
-}
-
 async function analysis(page) {
-  await page.click('#mode-analyse');
-  await page.click('#analyse');
+  await pressOn(page, '#mode-analyse');
+  await pressOn(page, '#analyse');
   await waitReport(page, new Chess().fen(), 4);
   const ms = await stopSearch(page);
   console.log(`stop to bestmove: ${ms.toFixed(0)} ms`);
@@ -258,7 +95,7 @@ async function analysis(page) {
   const fenBefore = await page.evaluate(() => window.zorvaPage.an.game.fen());
   for (const bad of BAD_FENS) {
     await page.fill('#fen', bad);
-    await page.click('#set-fen');
+    await pressOn(page, '#set-fen');
     const msg = await page.textContent('#fen-message');
     check(/not a valid position/i.test(msg), `no message for the bad FEN ${bad} ("${msg}")`);
     check(await page.evaluate(() => window.zorvaPage.an.game.fen()) === fenBefore, `the bad FEN ${bad} changed the position`);
@@ -266,8 +103,8 @@ async function analysis(page) {
 
   // A new position, analysed; then a move on the board during the search.
   await page.fill('#fen', KIWIPETE);
-  await page.click('#set-fen');
-  await page.click('#analyse');
+  await pressOn(page, '#set-fen');
+  await pressOn(page, '#analyse');
   await waitReport(page, KIWIPETE, 3);
   const moved = new Chess(KIWIPETE);
   moved.move('Qxf6');
@@ -288,7 +125,7 @@ async function game(page) {
   await page.selectOption('#tc-kind', 'clock');
   await page.fill('#tc-minutes', '0.2');
   await page.fill('#tc-inc', '0');
-  await page.click('#new-game');
+  await pressOn(page, '#new-game');
   const start = 12000;
   const next = random(20);
   let quitDone = false;
@@ -301,7 +138,7 @@ async function game(page) {
     if (!s.yours) {
       if (s.plies === 5 && !quitDone) {
         quitDone = true;
-        await page.evaluate(() => window.zorvaPage.link.engine.send('quit'));
+        await page.evaluate(() => window.zorvaPage.link.sendRaw('quit'));
         await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
       }
       await waitFor(page, (n) => window.zorvaPage.play.game.history().length > n || window.zorvaPage.play.over,
@@ -348,51 +185,74 @@ async function game(page) {
   }
 }
 
-// Stop latency: 20 searches of a second or less, each stopped, timed from
+// Load to ready (navigation start to the engine's uciok, over 5 loads) and
+// stop latency (20 searches of a second or less, each stopped), timed from
 // the page's transcript (measurement only).
+const median = (xs) => { const v = [...xs].sort((a, b) => a - b); return (v[(v.length - 1) >> 1] + v[v.length >> 1]) / 2; };
 async function latency(page) {
-  await page.click('#mode-analyse');
+  const loads = [];
+  for (let i = 0; i < 9; i++) {
+    await page.reload();
+    await ready(page);
+    const t = await transcript(page);
+    loads.push([t.find((e) => e.text.trim() === 'uciok').t, t.find((e) => e.text === 'uci').t]);
+  }
+  const done = loads.map((l) => l[0]);
+  console.log(`load to ready over ${loads.length}: median ${median(done).toFixed(0)} ms, min ${Math.min(...done).toFixed(0)} ms, ` +
+    `max ${Math.max(...done).toFixed(0)} ms; "uci" written at ${median(loads.map((l) => l[1])).toFixed(0)} ms (median)`);
+  await pressOn(page, '#mode-analyse');
   const times = [];
   for (let i = 0; i < 20; i++) {
-    await page.click('#analyse');
+    await pressOn(page, '#analyse');
     await page.waitForTimeout(300 + 37 * i % 700);
     times.push(await stopSearch(page));
   }
   times.sort((a, b) => a - b);
-  console.log(`stop latency over ${times.length}: median ${((times[9] + times[10]) / 2).toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms; all: ${times.map((t) => t.toFixed(0)).join(' ')}`);
+  console.log(`stop latency over ${times.length}: median ${median(times).toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms; all: ${times.map((t) => t.toFixed(0)).join(' ')}`);
 }
 
-// A picture of each mode, for people (not a test).
-async function shots(page, dir) {
-  await page.fill('#tc-minutes', '3');
-  await page.click('#new-game');
-  const next = random(7);
-  for (let i = 0; i < 6; i++) {
-    const fen = await page.evaluate(() => window.zorvaPage.play.game.fen());
-    const moves = new Chess(fen).moves({ verbose: true });
-    await clickMove(page, moves[next(moves.length)], 'white');
-    await page.waitForFunction((n) => window.zorvaPage.play.game.history().length >= n || window.zorvaPage.play.over,
-      2 * i + 2, { timeout: 60000 });
+// Pictures of Play and Analyse at desktop and phone size, for people (not a test).
+async function shots(page, env, dir) {
+  for (const [size, options] of [['desktop', { width: 1280, height: 800 }], ['phone', { phone: true, width: 360, height: 740 }]]) {
+    const p = await env.open(options);
+    await p.fill('#tc-minutes', '3');
+    await pressOn(p, '#new-game');
+    const next = random(7);
+    for (let i = 0; i < 8; i++) {
+      const fen = await p.evaluate(() => window.zorvaPage.play.game.fen());
+      const moves = new Chess(fen).moves({ verbose: true });
+      await clickMove(p, moves[next(moves.length)], 'white');
+      await p.waitForFunction((n) => window.zorvaPage.play.game.history().length >= n || window.zorvaPage.play.over,
+        2 * i + 2, { timeout: 60000 });
+    }
+    await p.waitForTimeout(500);   // the last move's animation
+    await p.screenshot({ path: path.join(dir, `play-${size}.png`), fullPage: size === 'phone' });
+    await pressOn(p, '#mode-analyse');
+    await pressOn(p, '#from-game');
+    await pressOn(p, '#analyse');
+    await p.waitForTimeout(4000);
+    await p.screenshot({ path: path.join(dir, `analyse-${size}.png`), fullPage: size === 'phone' });
+    await stopSearch(p);
   }
-  await page.click('#log-box summary');
-  await page.screenshot({ path: path.join(dir, 'play.png'), fullPage: true });
-  await page.click('#mode-analyse');
-  await page.click('#from-game');
-  await page.click('#analyse');
-  await page.waitForTimeout(4000);
-  await page.screenshot({ path: path.join(dir, 'analyse.png'), fullPage: true });
-  await stopSearch(page);
 }
 
+// name: [served with the isolation headers, run(page, env), page options].
 const CASES = {
   'bench-isolated': [true, bench],
   'bench-asyncify': [false, bench],
   'game': [true, game],
+  'game-phone': [true, game, { phone: true }],
   'analysis-isolated': [true, analysis],
   'analysis-asyncify': [false, analysis],
+  'analysis-phone': [true, analysis, { phone: true }],
   'latency-isolated': [true, latency],
   'latency-asyncify': [false, latency],
-  'shots': [true, (page) => shots(page, path.resolve(opts.shots))],
+  'shots': [true, (page, env) => shots(page, env, path.resolve(opts.shots))],
+  ...PAGE_CASES,
+  ...REVIEW_CASES,
+  // { own(env) }: cases that open their own pages, in contexts of their own.
+  ...ENGINE_LINK_CASES,
+  ...OFFLINE_CASES,
 };
 
 // ---------------------------------------------------------------- main
@@ -409,13 +269,21 @@ try {
   for (const name of opts.cases) {
     const entry = CASES[name];
     if (!entry) throw new Error('no case ' + name);
-    const [isolated, run] = entry;
+    const [isolated, run, pageOptions = {}] = entry.own ? [] : entry;
     const errors = [];
+    const url = isolated ? server.isolated : server.plain;
+    // Pages a case opens for itself are closed with it.
+    const env = { url, errors, open: async (o) => { const p = await openPage(browser, url, errors, o); env.pages.push(p); return p; }, pages: [],
+      shots: path.resolve(opts.shots) };
     let page = null;
     try {
-      page = await openPage(browser, isolated ? server.isolated : server.plain, errors);
-      await checkBuild(page, isolated);
-      await run(page);
+      if (entry.own) {
+        await entry.own({ browser, server, site: path.resolve(opts.site), errors, pages: env.pages });
+      } else {
+        page = await env.open(pageOptions);
+        await checkBuild(page, isolated);
+        await run(page, env);
+      }
       check(!errors.length, errors.join('; '));
       passed++;
       console.log(`ok ${name}`);
@@ -423,6 +291,7 @@ try {
       failed++;
       console.log(`FAILED ${name}: ${e.message}`);
       if (errors.length) console.log(errors.join('\n'));
+      page ||= env.pages.filter((p) => !p.isClosed()).at(-1);
       if (page) {
         const shot = path.join(path.resolve(opts.shots), name + '.png');
         await page.screenshot({ path: shot, fullPage: true }).catch(() => {});
@@ -431,7 +300,7 @@ try {
         console.log('last engine lines:\n' + tail.slice(-15).map((x) => (x.dir === 'out' ? '> ' : '') + x.text).join('\n'));
       }
     } finally {
-      if (page) await page.close();
+      for (const p of env.pages) await p.context().close().catch(() => {});
     }
   }
 } finally {

@@ -44,6 +44,12 @@ expect('line for another position', pvText(start, ['e2e4', 'e2e4']), { text: '1.
 
 expect('fen kept', checkFen('  ' + start.replace(/ /g, '   ') + ' '), { fen: start });
 expect('bad fen', 'error' in checkFen('8/8/8/8/8/8/8/8 w - - 0 1'), true);
+// Castling rights with the king or the rook away from its square are dropped.
+expect('castling without rooks', checkFen('r3k2r/pppppppp/8/8/8/8/PPPPPPPP/4K3 w KQkq - 0 1'),
+  { fen: 'r3k2r/pppppppp/8/8/8/8/PPPPPPPP/4K3 w kq - 0 1', note: 'Castling rights KQ dropped: the king or rook is not on its square.' });
+expect('castling, king moved', checkFen('r3k2r/8/8/8/8/8/8/R4K1R w KQkq - 0 1').fen, 'r3k2r/8/8/8/8/8/8/R4K1R w kq - 0 1');
+expect('castling, one rook', checkFen('r3k3/8/8/8/8/8/8/R3K2R w KQkq - 0 1').fen, 'r3k3/8/8/8/8/8/8/R3K2R w KQq - 0 1');
+expect('castling possible', checkFen(start), { fen: start });
 expect('side not to move in check', checkFen('k7/8/8/8/8/8/8/K6Q w - - 0 1'), { error: 'the side not to move is in check' });
 
 console.log(`${passed} passed, ${failed} failed`);

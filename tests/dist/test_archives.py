@@ -47,7 +47,14 @@ DEB_DOCS = {f"usr/share/doc/zorva/{name}"
     "usr/share/lintian/overrides/zorva"}
 DEB_FILES = {arch: {f"usr/games/{program}", f"usr/share/man/man6/{program}.6.gz"} | DEB_DOCS
              for arch, program in DEB_PROGRAMS.items()}
-WEB_FILES = {"README.md", "COPYING", "index.html", "app.js", "engine-link.js", "uci-text.js", "style.css"} | {
+# The web .zip: at least these, and every file its service worker keeps for
+# offline use (no more, no fewer) beside the worker itself and the texts.
+PAGE_MODULES = ("analysis", "app", "board-view", "clock", "engine", "engine-link", "engine-status", "eval-bar",
+                "line", "log", "move-list", "notice", "offline", "play", "promotion", "rules", "score", "sounds",
+                "state", "storage", "sw", "uci-text", "url-state", "eval-graph", "pgn", "pgn-panel", "review", "review-math",
+                 "review-run")
+WEB_FILES = {"README.md", "COPYING", "index.html", "style.css", "manifest.webmanifest", "icon.svg", "icon-180.png",
+             "icon-192.png", "icon-512.png"} | {f"{name}.js" for name in PAGE_MODULES} | {
     f"engine/{name}" for name in ("client.js", "worker.js", "zorva.js", "zorva.wasm",
                                   "zorva-async.js", "zorva-async.wasm",
                                   "EMSCRIPTEN-COPYING.txt", "MUSL-COPYRIGHT.txt")} | {
@@ -127,6 +134,16 @@ def unpack_zip(path, into):
         top = top_folder(names, path)
         z.extractall(into)
     return os.path.join(into, top), contents(names, top)
+
+
+def web_wanted(site):
+    """The files the site's service worker keeps, the worker and the texts."""
+    with open(os.path.join(site, "sw.js")) as f:
+        worker = f.read()
+    listed = re.search(r"const FILES = \[(.*?)\];", worker, re.S)
+    if not listed or "@FILES@" in worker:
+        fail("sw.js in the web .zip lists no files")
+    return set(re.findall(r"'([^']+)'", listed.group(1))) | {"sw.js", "README.md", "COPYING"}
 
 
 def has_interpreter(path):
@@ -276,12 +293,14 @@ def main():
     with tempfile.TemporaryDirectory(prefix="zorva-dist-") as tmp:
         linux_dir, linux_names = unpack_tar(tgz, os.path.join(tmp, "linux"))
         windows_dir, windows_names = unpack_zip(zipped, os.path.join(tmp, "windows"))
-        _, web_names = unpack_zip(web, os.path.join(tmp, "web"))
+        web_dir, web_names = unpack_zip(web, os.path.join(tmp, "web"))
         for archive, names, wanted in ((tgz, linux_names, LINUX_FILES),
                                        (zipped, windows_names, WINDOWS_FILES),
-                                       (web, web_names, WEB_FILES)):
+                                       (web, web_names, web_wanted(web_dir))):
             if names != wanted:
                 fail(f"{os.path.basename(archive)} holds {sorted(names)}, expected {sorted(wanted)}")
+        if not WEB_FILES <= web_names:
+            fail(f"{os.path.basename(web)} lacks {sorted(WEB_FILES - web_names)}")
         print("ok   archive contents")
 
         programs = {n for n in LINUX_FILES if n.startswith("zorva")}

@@ -1,511 +1,215 @@
-import { Chessground } from './vendor/chessground/chessground.min.js';
-import { Chess, SQUARES } from './vendor/chess.js/chess.js';
-import { createLink } from './engine-link.js';
-import { parseInfo, scoreText, countText, moveToUci, playUci, pvText, checkFen } from './uci-text.js';
+// The page: wires the modules to the controls and starts it. Each module
+// has one job; all of the state is in state.js.
+
+// The engine first: its worker starts loading while the rest is set up.
+import * as engine from './engine.js';
+import { state, changed, onChange, current } from './state.js';
+import { START_FEN, newLine, gameAt } from './line.js';
+import { transcript } from './log.js';
+import { board, drawBoard, setMoveHandler } from './board-view.js';
+import { openPromotion, setPromotionHandler, drawPromotion } from './promotion.js';
+import * as play from './play.js';
+import { analyse, stop, stopAnalysis, drawAnalysis, setAnalysisLine, analysisMove } from './analysis.js';
+import { drawMoves, navigationKey } from './move-list.js';
+import { drawEvalBar } from './eval-bar.js';
+import { played } from './sounds.js';
+import { startClock } from './clock.js';
+import { checkFen } from './uci-text.js';
+import * as storage from './storage.js';
+import { drawReview, startReview } from './review.js';
+import { drawPgn, setImportHandler, playTags } from './pgn-panel.js';
+import { drawEngineStatus } from './engine-status.js';
 
 const $ = (id) => document.getElementById(id);
-const START_FEN = new Chess().fen();
-const COLOR = { w: 'white', b: 'black' };
 
-// ---------------------------------------------------------------- engine log
-// Everything written and read, for the log box and for anyone debugging in
-// the console (window.zorvaPage.transcript).
-const LOG_LINES = 2000;
-const logLines = [];
-const transcript = [];
-let logDirty = false;
-
-function logLine(text) {
-  logLines.push(text);
-  if (logLines.length > LOG_LINES) logLines.splice(0, logLines.length - LOG_LINES);
-  if (transcript.length > 200000) transcript.splice(0, 100000);
-  if (!logDirty) {
-    logDirty = true;
-    requestAnimationFrame(flushLog);
-  }
-}
-
-function flushLog() {
-  logDirty = false;
-  if (!$('log-box').open) return;
-  const pre = $('log');
-  const atEnd = pre.scrollTop + pre.clientHeight >= pre.scrollHeight - 4;
-  pre.textContent = logLines.join('\n');
-  if (atEnd) pre.scrollTop = pre.scrollHeight;
-}
-$('log-box').addEventListener('toggle', flushLog);
-
-// ---------------------------------------------------------------- engine
-const link = createLink({
-  onLine: (text) => {
-    transcript.push({ dir: 'in', text, t: performance.now() });
-    logLine(text);
-    if (text.startsWith('id name ')) $('engine-name').textContent = text.slice(8);
-  },
-  onSent: (text) => {
-    transcript.push({ dir: 'out', text, t: performance.now() });
-    logLine('> ' + text);
-  },
-  onState: (l) => {
-    $('engine-mode').textContent = l.mode ? l.mode + ' build' : '';
-    $('engine-mode').dataset.mode = l.mode;
-    $('engine-state').textContent =
-      { off: 'ended', starting: 'starting', idle: 'ready', searching: 'thinking' }[l.state];
-  },
-  onExit: (reason) => {
-    transcript.push({ dir: 'exit', text: reason, t: performance.now() });
-    logLine('(engine ended: ' + reason + ')');
-    notice('The engine ended (' + reason + ') and was started again; the board is kept.');
-  },
-});
-link.setHash(Number($('hash').value));
-
-function notice(text) {
-  const p = $('notice');
-  p.textContent = text;
-  p.hidden = false;
-  $('notice').dataset.count = String(Number(p.dataset.count || 0) + 1);
-}
-
-$('hash').addEventListener('change', () => link.setHash(Number($('hash').value)));
-$('restart').addEventListener('click', () => {
-  link.restart();
-  notice('The engine was started again; the board is kept.');
-  if (mode === 'analyse' && analysing) analyse();
-});
-
-// ---------------------------------------------------------------- board
-const board = Chessground($('board'), {
-  fen: START_FEN,
-  movable: { free: false, showDests: true, events: { after: boardMove } },
-  premovable: { enabled: false },
-  drawable: { enabled: true },
-  animation: { enabled: true, duration: 120 },
-});
-
-function dests(game) {
-  const map = new Map();
-  for (const s of SQUARES) {
-    const moves = game.moves({ square: s, verbose: true });
-    if (moves.length) map.set(s, moves.map((m) => m.to));
-  }
-  return map;
-}
-
-function showGame(game, movableColor, shapes = []) {
-  const last = game.history({ verbose: true }).at(-1);
-  board.set({
-    fen: game.fen(),
-    turnColor: COLOR[game.turn()],
-    check: game.inCheck(),
-    lastMove: last ? [last.from, last.to] : undefined,
-    movable: { color: movableColor, dests: movableColor ? dests(game) : new Map() },
-  });
-  board.setAutoShapes(shapes);
-}
-
-// A pawn reaching the last rank waits here for the user's choice.
-let promotionPending = null;
-
-function boardMove(orig, dest) {
-  const game = mode === 'play' ? play.game : an.game;
-  const piece = game.get(orig);
-  if (piece && piece.type === 'p' && (dest[1] === '8' || dest[1] === '1')) {
-    promotionPending = { orig, dest };
-    $('promotion').hidden = false;
-    return;
-  }
-  userMove(orig + dest);
-}
-
-$('promotion').addEventListener('click', (e) => {
-  const piece = e.target.dataset.piece;
-  if (!piece || !promotionPending) return;
-  const { orig, dest } = promotionPending;
-  promotionPending = null;
-  $('promotion').hidden = true;
-  userMove(orig + dest + piece);
-});
-
+// ---------------------------------------------------------------- moves on the board
 function userMove(uci) {
-  if (mode === 'play') playUserMove(uci);
-  else analyseUserMove(uci);
+  if (state.mode === 'play') play.playUserMove(uci);
+  else analysisMove(uci);
 }
 
-// ---------------------------------------------------------------- modes
-let mode = 'play';
+setMoveHandler((orig, dest) => {
+  const tab = current();
+  const game = gameAt(tab.line, tab.ply);
+  const piece = game.get(orig);
+  if (piece && piece.type === 'p' && (dest[1] === '8' || dest[1] === '1')) openPromotion(orig, dest, piece.color, game.fen());
+  else userMove(orig + dest);
+});
+setPromotionHandler(userMove);
 
+// ---------------------------------------------------------------- tabs
 function setMode(next) {
-  if (next === mode) return;
-  mode = next;
-  $('mode-play').classList.toggle('selected', mode === 'play');
-  $('mode-analyse').classList.toggle('selected', mode === 'analyse');
-  $('play-panel').hidden = mode !== 'play';
-  $('analyse-panel').hidden = mode !== 'analyse';
-  for (const id of ['clock-top', 'clock-bottom']) $(id).hidden = mode !== 'play';
-  promotionPending = null;
-  $('promotion').hidden = true;
-  link.cancel();
-  if (mode === 'play') {
-    analysing = false;
-    resumeGame();
-  } else {
-    pauseGame();
-    showAnalysis();
-  }
+  if (next === state.mode) return;
+  engine.cancel();
+  if (state.mode === 'analyse') stopAnalysis();
+  state.mode = next;
+  if (next === 'play') play.resumeGame();
+  else play.pauseGame();
+  changed();
 }
 $('mode-play').addEventListener('click', () => setMode('play'));
 $('mode-analyse').addEventListener('click', () => setMode('analyse'));
 
+function drawTabs() {
+  $('mode-play').classList.toggle('selected', state.mode === 'play');
+  $('mode-analyse').classList.toggle('selected', state.mode === 'analyse');
+  $('play-panel').hidden = state.mode !== 'play';
+  $('analyse-panel').hidden = state.mode !== 'analyse';
+  $('reports-box').hidden = state.mode !== 'analyse';
+  $('sound').checked = state.sound;
+}
+
 // ---------------------------------------------------------------- play
-const play = {
-  game: new Chess(),
-  user: 'w',
-  tc: { kind: 'clock', base: 300000, inc: 2000 },
-  left: { w: 0, b: 0 },   // clock time control: time left
-  used: { w: 0, b: 0 },   // the others: time used
-  running: null,          // the side whose clock runs
-  since: 0,
-  over: '',
-};
-
-function readTimeControl() {
-  const kind = $('tc-kind').value;
-  const num = (id, fallback) => {
-    const v = Number($(id).value);
-    return Number.isFinite(v) && v > 0 ? v : fallback;
-  };
-  if (kind === 'movetime') return { kind, ms: Math.round(num('tc-seconds', 2) * 1000) };
-  if (kind === 'depth') return { kind, depth: Math.min(30, Math.round(num('tc-plies', 6))) };
-  const inc = Number($('tc-inc').value);
-  return {
-    kind,
-    base: Math.round(num('tc-minutes', 5) * 60000),
-    inc: Number.isFinite(inc) && inc > 0 ? Math.round(inc * 1000) : 0,
-  };
-}
-
-$('tc-kind').addEventListener('change', () => {
-  const kind = $('tc-kind').value;
-  $('tc-clock').hidden = kind !== 'clock';
-  $('tc-movetime').hidden = kind !== 'movetime';
-  $('tc-depth').hidden = kind !== 'depth';
-});
-
-function elapsed(side) {
-  return play.running === side ? performance.now() - play.since : 0;
-}
-
-function clockValue(side) {
-  return play.tc.kind === 'clock' ? play.left[side] - elapsed(side) : play.used[side] + elapsed(side);
-}
-
-function stopClock() {
-  const side = play.running;
-  if (!side) return;
-  const spent = elapsed(side);
-  play.used[side] += spent;
-  if (play.tc.kind === 'clock') play.left[side] -= spent;
-  play.running = null;
-}
-
-function startClock(side) {
-  stopClock();
-  play.running = side;
-  play.since = performance.now();
-}
-
-function clockText(ms) {
-  if (ms <= 0) return '0:00.0';
-  const s = ms / 1000;
-  const m = Math.floor(s / 60);
-  if (m === 0 && s < 20) return '0:' + s.toFixed(1).padStart(4, '0');
-  const sec = String(Math.floor(s % 60)).padStart(2, '0');
-  return m >= 60 ? Math.floor(m / 60) + ':' + String(m % 60).padStart(2, '0') + ':' + sec : m + ':' + sec;
-}
-
-function drawClocks() {
-  const top = play.user === 'w' ? 'b' : 'w';
-  for (const [id, side] of [['clock-top', top], ['clock-bottom', play.user]]) {
-    const el = $(id);
-    el.querySelector('.who').textContent =
-      (side === 'w' ? 'White' : 'Black') + (side === play.user ? ' (you)' : ' (engine)');
-    el.querySelector('.time').textContent = clockText(clockValue(side));
-    el.dataset.ms = String(Math.round(clockValue(side)));
-    el.classList.toggle('running', play.running === side);
-  }
-}
-
-// The flag: a clock that reaches zero ends the game.
-setInterval(() => {
-  if (play.running && play.tc.kind === 'clock' && clockValue(play.running) <= 0) {
-    const side = play.running;
-    stopClock();
-    play.left[side] = 0;
-    link.cancel();
-    $(side === play.user ? 'clock-bottom' : 'clock-top').classList.add('flagged');
-    endGame((side === 'w' ? 'White' : 'Black') + ' lost on time.');
-  }
-  drawClocks();
-}, 100);
-
-function endGame(text) {
-  play.over = text;
-  stopClock();
-  showStatus();
-  showPlay();
-}
-
-function gameEnd(game) {
-  if (game.isCheckmate()) return 'Checkmate: ' + (game.turn() === 'w' ? 'Black' : 'White') + ' wins.';
-  if (game.isStalemate()) return 'Stalemate: draw.';
-  if (game.isThreefoldRepetition()) return 'Draw by threefold repetition.';
-  if (game.isDrawByFiftyMoves()) return 'Draw by the fifty-move rule.';
-  if (game.isInsufficientMaterial()) return 'Draw: insufficient material.';
-  return '';
-}
-
-function showStatus() {
-  const st = $('status');
-  st.classList.toggle('over', !!play.over);
-  st.dataset.over = play.over ? '1' : '';
-  if (play.over) st.textContent = play.over;
-  else if (play.game.turn() === play.user) st.textContent = 'Your move.';
-  else st.textContent = 'The engine is thinking.';
-}
-
-function showMoves() {
-  const ol = $('moves');
-  ol.textContent = '';
-  const sans = play.game.history();
-  for (let i = 0; i < sans.length; i += 2) {
-    const li = document.createElement('li');
-    li.textContent = sans[i] + (sans[i + 1] ? ' ' + sans[i + 1] : '');
-    ol.appendChild(li);
-  }
-  ol.scrollTop = ol.scrollHeight;
-}
-
-function showPlay() {
-  if (mode !== 'play') return;
-  const yours = !play.over && play.game.turn() === play.user;
-  board.set({ orientation: COLOR[play.user] });
-  showGame(play.game, yours ? COLOR[play.user] : undefined);
-  showMoves();
-  showStatus();
-  drawClocks();
-}
-
-function positionLine(startFen, moves) {
-  const base = startFen === START_FEN ? 'position startpos' : 'position fen ' + startFen;
-  return moves.length ? base + ' moves ' + moves.join(' ') : base;
-}
-
-function gameMoves(game) {
-  return game.history({ verbose: true }).map(moveToUci);
-}
-
-function goLine() {
-  const tc = play.tc;
-  if (tc.kind === 'movetime') return 'go movetime ' + tc.ms;
-  if (tc.kind === 'depth') return 'go depth ' + tc.depth;
-  const ms = (side) => Math.max(1, Math.floor(clockValue(side)));
-  return `go wtime ${ms('w')} btime ${ms('b')} winc ${tc.inc} binc ${tc.inc}`;
-}
-
-function askEngine() {
-  if (play.over || mode !== 'play' || play.game.turn() === play.user) return;
-  link.search(positionLine(START_FEN, gameMoves(play.game)), goLine(), { onBestmove: engineMove });
-}
-
-function afterMove(side) {
-  stopClock();
-  if (play.tc.kind === 'clock') play.left[side] += play.tc.inc;
-  const end = gameEnd(play.game);
-  if (end) {
-    endGame(end);
-    return;
-  }
-  startClock(play.game.turn());
-  showPlay();
-  askEngine();
-}
-
-function engineMove(best) {
-  const side = play.game.turn();
-  if (play.over || side === play.user) return;
-  if (!playUci(play.game, best)) {
-    notice('The engine answered "bestmove ' + best + '", not a legal move here; the game is stopped.');
-    endGame('Stopped: the engine gave an illegal move.');
-    return;
-  }
-  afterMove(side);
-}
-
-function playUserMove(uci) {
-  const side = play.game.turn();
-  if (play.over || side !== play.user || !playUci(play.game, uci)) {
-    showPlay();
-    return;
-  }
-  afterMove(side);
-}
-
-function newGame() {
-  link.cancel();
-  link.newGame();
-  play.game = new Chess();
-  play.user = $('side').value;
-  play.tc = readTimeControl();
-  const base = play.tc.kind === 'clock' ? play.tc.base : 0;
-  play.left = { w: base, b: base };
-  play.used = { w: 0, b: 0 };
-  play.running = null;
-  play.over = '';
-  for (const id of ['clock-top', 'clock-bottom']) $(id).classList.remove('flagged');
-  startClock('w');
-  showPlay();
-  askEngine();
-}
-$('new-game').addEventListener('click', newGame);
-
-$('takeback').addEventListener('click', () => {
-  // Only the user's moves are taken back, with the engine's answers.
-  const userMoved = play.game.history().length > (play.user === 'b' ? 1 : 0);
-  if (mode !== 'play' || !userMoved) return;
-  link.cancel();
-  if (play.game.turn() === play.user) play.game.undo();
-  if (play.game.turn() !== play.user && play.game.history().length > 0) play.game.undo();
-  play.over = '';
-  for (const id of ['clock-top', 'clock-bottom']) $(id).classList.remove('flagged');
-  startClock(play.game.turn());
-  showPlay();
-  askEngine();
-});
-
-// Leaving the game for the analysis board stops its clocks; coming back
-// goes on where it was.
-function pauseGame() {
-  stopClock();
-  drawClocks();
-}
-
-function resumeGame() {
-  if (!play.over) startClock(play.game.turn());
-  showPlay();
-  askEngine();
-}
+$('tc-kind').addEventListener('change', play.showTimeFields);
+$('new-game').addEventListener('click', () => play.newGame());
+$('takeback').addEventListener('click', play.takeback);
+$('side').addEventListener('change', play.sideChosen);
 
 // ---------------------------------------------------------------- analyse
-const an = { startFen: START_FEN, moves: [], game: new Chess() };
-let analysing = false;
-let reportFen = START_FEN;
-
-function showAnalysis(shapes = []) {
-  if (mode !== 'analyse') return;
-  board.set({ orientation: 'white' });
-  showGame(an.game, COLOR[an.game.turn()], shapes);
-  $('to-move').textContent = (an.game.turn() === 'w' ? 'White' : 'Black') + ' to move' +
-    (an.game.isGameOver() ? ' (the game is over here)' : '');
-  $('analyse').disabled = analysing || an.game.isGameOver();
-  $('stop').disabled = !analysing;
+function fromGame() {
+  const p = state.play;
+  setAnalysisLine(newLine(p.line.startFen, p.line.moves), p.ply);
+  state.an.line.extra = p.line.extra.map((x) => ({ ...x }));
+  state.an.line.tags = playTags();
 }
-
-function setAnalysisPosition(startFen, moves) {
-  an.startFen = startFen;
-  an.moves = moves;
-  an.game = new Chess(startFen);
-  for (const m of moves) playUci(an.game, m);
-  $('fen').value = an.game.fen();
-  clearReports();
-  showAnalysis();
-  if (analysing) analyse();
-}
-
-function clearReports() {
-  $('reports').tBodies[0].textContent = '';
-  $('bestmove').textContent = '';
-}
-
-function arrow(uci) {
-  return uci && uci.length >= 4 ? [{ orig: uci.slice(0, 2), dest: uci.slice(2, 4), brush: 'green' }] : [];
-}
-
-function showReport(line) {
-  const info = parseInfo(line);
-  if (!info || !info.pv || !info.score) return;
-  const white = an.game.turn() === 'w';
-  const pv = pvText(reportFen, info.pv);
-  const body = $('reports').tBodies[0];
-  let row = body.rows[0];
-  if (!row || row.dataset.depth !== String(info.depth)) {
-    row = body.insertRow(0);
-    for (let i = 0; i < 5; i++) row.insertCell();
-    row.cells[4].className = 'line';
-    row.dataset.depth = String(info.depth);
-    while (body.rows.length > 30) body.deleteRow(-1);
-  }
-  row.cells[0].textContent = info.depth + (info.seldepth ? '/' + info.seldepth : '');
-  row.cells[1].textContent = scoreText(info.score, white) + (info.score.bound ? ' ' + info.score.bound : '');
-  row.cells[2].textContent = countText(info.nodes);
-  if (info.nps !== undefined) row.cells[3].textContent = countText(info.nps) + '/s';
-  row.cells[4].textContent = pv.text;
-  row.dataset.legal = pv.legal ? '1' : '0';
-  row.dataset.pv = info.pv.join(' ');
-  board.setAutoShapes(arrow(info.pv[0]));
-}
-
-function analyse() {
-  if (an.game.isGameOver()) return;
-  analysing = true;
-  reportFen = an.game.fen();
-  clearReports();
-  link.search(positionLine(an.startFen, an.moves), 'go infinite', {
-    onInfo: showReport,
-    onBestmove: (best) => {
-      analysing = false;
-      const game = new Chess(reportFen);
-      const move = playUci(game, best);
-      $('bestmove').textContent = 'Best move: ' + (move ? move.san : best);
-      $('bestmove').dataset.uci = best;
-      showAnalysis(arrow(best));
-    },
-  });
-  showAnalysis();
-}
-
-$('analyse').addEventListener('click', analyse);
-$('stop').addEventListener('click', () => link.stop());
-
-function analyseUserMove(uci) {
-  const game = new Chess(an.game.fen());
-  if (!playUci(game, uci)) {
-    showAnalysis();
-    return;
-  }
-  setAnalysisPosition(an.startFen, [...an.moves, uci]);
-}
-
-$('from-game').addEventListener('click', () => setAnalysisPosition(START_FEN, gameMoves(play.game)));
-$('start-position').addEventListener('click', () => setAnalysisPosition(START_FEN, []));
+$('from-game').addEventListener('click', fromGame);
+$('review-game').addEventListener('click', () => {
+  setMode('analyse');
+  fromGame();
+  startReview();
+});
+setImportHandler((line) => {
+  setMode('analyse');
+  setAnalysisLine(line, 0);
+});
+$('start-position').addEventListener('click', () => setAnalysisLine(newLine(START_FEN)));
+$('play-from-here').addEventListener('click', () => {
+  const an = state.an;
+  const line = newLine(an.line.startFen, an.line.moves.slice(0, an.ply));
+  if (gameAt(line).isGameOver()) return;
+  stopAnalysis();
+  state.mode = 'play';
+  play.newGame(line, gameAt(line).turn());
+});
 
 function setFen() {
   const checked = checkFen($('fen').value);
-  const msg = $('fen-message');
   if (checked.error) {
-    msg.textContent = 'Not a valid position: ' + checked.error + '. Nothing was changed.';
-    msg.className = 'error';
+    state.an.fenMessage = { text: 'Not a valid position: ' + checked.error + '. Nothing was changed.', error: true };
+    changed();
     return;
   }
-  msg.textContent = '';
-  msg.className = '';
-  setAnalysisPosition(checked.fen, []);
+  setAnalysisLine(newLine(checked.fen));
+  state.an.fenMessage = { text: checked.note || '', error: false };
 }
 $('set-fen').addEventListener('click', setFen);
 $('fen').addEventListener('keydown', (e) => {
   if (e.key === 'Enter') setFen();
 });
+$('fen').addEventListener('input', () => {
+  state.fenText = $('fen').value;
+  changed();
+});
+$('analyse').addEventListener('click', analyse);
+$('stop').addEventListener('click', stop);
+
+// The FEN box follows the position shown, unless the user is typing in it.
+let fenShown = '';
+function drawFenBox() {
+  const tab = state.an;
+  const fen = gameAt(tab.line, tab.ply).fen();
+  if (state.mode === 'analyse' && fen !== fenShown) {
+    fenShown = fen;
+    if (document.activeElement !== $('fen')) {
+      $('fen').value = fen;
+      state.fenText = '';
+    }
+  }
+}
+
+// ---------------------------------------------------------------- engine
+$('hash').addEventListener('change', () => {
+  engine.setHash(Number($('hash').value));
+  if (state.an.analysing) analyse();   // stopped and started again with the new size
+});
+$('restart').addEventListener('click', () => {
+  engine.restart();
+  if (state.mode === 'analyse' && state.an.analysing) analyse();
+});
+
+// ---------------------------------------------------------------- board tools
+function flip() {
+  state.flipped = !state.flipped;
+  changed();
+}
+$('flip').addEventListener('click', flip);
+$('sound').addEventListener('change', () => {
+  state.sound = $('sound').checked;
+  changed();
+});
+$('copy-fen').addEventListener('click', async () => {
+  const tab = current();
+  const fen = gameAt(tab.line, tab.ply).fen();
+  let text = 'FEN copied.';
+  try {
+    await navigator.clipboard.writeText(fen);
+  } catch {
+    text = 'The browser refused the clipboard; the FEN: ' + fen;
+  }
+  $('copy-note').textContent = text;
+  $('copy-note').dataset.fen = fen;
+});
+
+document.addEventListener('keydown', (e) => {
+  if (e.ctrlKey || e.metaKey || e.altKey || e.target.closest('input, select, textarea')) return;
+  if (e.key === 'f') flip();
+  else if (!navigationKey(e)) return;
+  e.preventDefault();
+});
 
 // ---------------------------------------------------------------- start
-window.zorvaPage = { link, transcript, play, an };
-newGame();
+onChange(engine.drawEngine);
+onChange(drawEngineStatus);
+onChange(drawBoard);
+onChange(drawPromotion);
+onChange(play.drawPlay);
+onChange(drawAnalysis);
+onChange(drawFenBox);
+onChange(drawMoves);
+onChange(drawEvalBar);
+onChange(drawTabs);
+onChange(drawReview);
+onChange(drawPgn);
+onChange(storage.save);
+
+const running = storage.load();
+play.writeTimeControl();
+if (state.fenText) {
+  $('fen').value = state.fenText;
+  fenShown = gameAt(state.an.line, state.an.ply).fen();
+}
+if (running) startClock(gameAt(state.play.line).turn());
+changed();
+if (state.mode === 'play') play.askEngine();
+
+// A link pasted into the address bar of the open page.
+window.addEventListener('hashchange', () => {
+  if (location.hash === '#' + storage.urlOf(state)) return;
+  engine.cancel();
+  if (state.mode === 'analyse') stopAnalysis();
+  play.pauseGame();
+  if (storage.applyUrl(state, location.hash) && state.mode === 'play') play.resumeGame();
+  changed();
+});
+
+// For tests and anyone debugging in the console.
+window.zorvaPage = {
+  state, transcript, board, sounds: played,
+  get link() { return engine.link; },
+  play: {
+    get game() { return gameAt(state.play.line); },
+    get over() { return state.play.over; },
+    get user() { return state.play.user; },
+  },
+  an: { get game() { return gameAt(state.an.line, state.an.ply); } },
+};

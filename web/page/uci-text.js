@@ -94,7 +94,8 @@ export function pvText(fen, pv) {
 }
 
 // The user's FEN, checked: chess.js's own FEN of it goes to the engine, so
-// the engine sees only positions chess.js took. Returns { fen } or { error }.
+// the engine sees only positions chess.js took. Returns { fen [, note] } or
+// { error }.
 export function checkFen(text) {
   const fen = text.trim().replace(/\s+/g, ' ');
   let game;
@@ -108,5 +109,27 @@ export function checkFen(text) {
   if (king && game.isAttacked(king, game.turn())) {
     return { error: 'the side not to move is in check' };
   }
+  const dropped = impossibleCastling(game);
+  if (dropped) {
+    const fen = game.fen().split(' ');
+    fen[2] = fen[2].split('').filter((c) => !dropped.includes(c)).join('') || '-';
+    game = new Chess(fen.join(' '));
+    return { fen: game.fen(), note: 'Castling rights ' + dropped + ' dropped: the king or rook is not on its square.' };
+  }
   return { fen: game.fen() };
+}
+
+// Castling rights the position cannot have: the king or that rook is not
+// on its first square.
+function impossibleCastling(game) {
+  const rights = game.fen().split(' ')[2];
+  const needs = { K: ['e1', 'h1', 'w'], Q: ['e1', 'a1', 'w'], k: ['e8', 'h8', 'b'], q: ['e8', 'a8', 'b'] };
+  let dropped = '';
+  for (const c of rights === '-' ? '' : rights) {
+    const [king, rook, color] = needs[c];
+    const k = game.get(king);
+    const r = game.get(rook);
+    if (!k || k.type !== 'k' || k.color !== color || !r || r.type !== 'r' || r.color !== color) dropped += c;
+  }
+  return dropped;
 }
