@@ -6,15 +6,11 @@
 // an infinite search at stop. An engine that cannot load must reach the page as the
 // worker's error event.
 //   node browser.mjs PROJECT
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const web = path.resolve(here, '../../web');
-const { chromium } = createRequire(path.join(web, 'package.json'))('playwright-core');
+import { chromium, serve } from '../browser/harness.mjs';
 
 const project = path.resolve(process.argv[2] || '');
 if (!fs.existsSync(path.join(project, 'node_modules/zorva/package.json'))) {
@@ -38,21 +34,6 @@ const expected = normal(execFileSync(path.join(project, 'node_modules/.bin/zorva
 if (!expected.at(-1).startsWith('bestmove')) throw new Error('the command wrote no bestmove');
 
 fs.writeFileSync(path.join(project, 'index.html'), '<!doctype html><meta charset="utf-8"><title>zorva</title>\n');
-
-function serve(root) {
-  const child = spawn('python3', [path.join(web, 'serve.py'), root, '--port', '0', '--plain-port', '0', '--quiet'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.on('error', reject);
-    child.on('exit', (code) => reject(new Error('serve.py ended: ' + code)));
-    child.stdout.on('data', (d) => {
-      out += d;
-      const urls = out.match(/http:\/\/\S+/g);
-      if (urls && urls.length === 2) resolve({ isolated: urls[0], plain: urls[1], stop: () => child.kill() });
-    });
-  });
-}
 
 // In the page: SCRIPT to the engine, its lines up to the bestmove; then go infinite, and stop
 // once it has reported depth 3: the bestmove must follow. Each use as the README shows it.
