@@ -37,14 +37,16 @@ deps:
 
 # Every suite runs even when an earlier one fails; the exit status reports
 # any failure. The suites that time things (games, adapter, the transcripts'
-# time limits) run only after every build, never beside one.
+# time limits) run only after every build, never beside one. The presets'
+# tests share one ctest pool (build/CTestTestfile.cmake lists the trees), so
+# that a preset's long or serial tests (Wine's run one at a time) leave no
+# processor idle while the other presets' tests wait.
 test: deps
 	@$(MAKE) --no-print-directory build
+	@echo 'subdirs($(PRESETS))' > build/CTestTestfile.cmake
 	@failed=""; \
-	for p in $(PRESETS); do \
-	  echo "=== ctest $$p"; \
-	  ctest --test-dir build/$$p --output-on-failure -j$(JOBS) || failed="$$failed $$p"; \
-	done; \
+	echo "=== ctest $(PRESETS)"; \
+	ctest --test-dir build --output-on-failure -j$(JOBS) || failed="$$failed ctest"; \
 	echo "=== archives"; \
 	$(MAKE) --no-print-directory test-dist DIST_DIR=build/dist-test || failed="$$failed archives"; \
 	if [ -n "$$failed" ]; then echo "=== FAILED:$$failed"; exit 1; fi; \
